@@ -1,0 +1,44 @@
+#pragma once
+// The IFK transmitter: a continuous-phase sine whose tone steps up by each
+// symbol of the characters taken from the front of the transmit text.
+// Its state is never reset: it carries over from one transmission to the next.
+
+#include <cstdint>
+#include <span>
+
+#include "modem/modem_config.h"
+#include "station/shell_flags.h"
+#include "station/text_area.h"
+
+namespace verevav {
+
+struct IfkTransmitter {
+    int sampleCounter = 0;          // advances twice per sample
+    std::int16_t currentTone = 0;
+    std::int16_t previousTone = 0;  // tone of the last generated sample
+    unsigned char currentChar = 0;
+    bool secondaryPending = false;  // currentChar's secondary symbol is still to be sent
+    float phase = 0.0f;
+    float phaseStep = 0.0f;
+};
+
+// Where the transmitter takes its text from and echoes what it sends.
+struct TransmitterPorts {
+    TransmitText& transmitWindow;
+    TextArea& receiveScreen;
+    const ShellFlags& flags;
+};
+
+struct TransmitResult {
+    // Frame of the first boundary in this call at which the text was used up
+    // and RX was clicked, or -1. The click is repeated every symbol while the
+    // text stays empty; the caller acts on it once that frame has been played.
+    long firstRxClick = -1;
+};
+
+// Fills out with the next samples (one channel; the audio layer writes the
+// same sample to left and right).
+TransmitResult generateTransmitSamples(IfkTransmitter& tx, const ModemConfig& config,
+                                       TransmitterPorts ports, std::span<float> out);
+
+}  // namespace verevav

@@ -1,0 +1,27 @@
+#pragma once
+// The receiver and transmitter settings that the menus and remote commands change.
+// Only the audio device numbers are stored in the setup file; everything else
+// starts at these defaults on every run.
+
+namespace verevav {
+
+enum class AgcMode { Off, Fast, Slow };
+
+struct ModemConfig {
+    int sampleRate = 8000;
+    int toneSpacing = 3;              // FFT bins between adjacent tones: 3 or 4
+    float symbolLengthFactor = 2.0f;  // 1.0, 2.0, 4.0 = 1, 0.5, 0.25 baud
+    AgcMode agcMode = AgcMode::Fast;
+    bool averagingFast = true;
+    int hitParadeCount = 3;           // 3 or 6
+    int squelchThreshold = 440;       // row of the squelch bar; smaller = stronger
+    int inputDevice = 0;
+    int outputDevice = 0;
+};
+
+// The squelch is open for display when the level is at or below the threshold.
+inline bool squelchOpen(int squelchLevel, const ModemConfig& config) {
+    return squelchLevel <= config.squelchThreshold;
+}
+
+}  // namespace verevav

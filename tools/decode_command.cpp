@@ -1,0 +1,105 @@
+// verevav-modem decode: the receiver run over a WAV file.
+
+#include <cstdio>
+#include <vector>
+
+#include "modem/receiver.h"
+#include "tools/cli_options.h"
+#include "tools/commands.h"
+#include "tools/wav_file.h"
+
+namespace verevav::tools {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: verevav-modem decode [--spacing 3|4] [--agc off|fast|slow] [--averaging fast|slow]\n"
+    "                            [--hits 3|6] [--squelch ROW] [--screen] [--verbose] IN.wav\n"
+    "\n"
+    "Runs the receiver over IN.wav (16-bit PCM or 32-bit float, mono or stereo: the left\n"
+    "channel; other sample rates are converted to 8000 Hz) and writes to standard output\n"
+    "every decoded character, in order, whether or not the squelch is open.\n"
+    "  --spacing   FFT bins between tones: 3 (default) or 4\n"
+    "  --agc       gain control: off, fast (default) or slow\n"
+    "  --averaging spectral averaging: fast (default) or slow\n"
+    "  --hits      repeats before a tone counts: 3 (default) or 6\n"
+    "  --squelch   squelch threshold row for --screen (default 440; smaller is stricter)\n"
+    "  --screen    write only what the monitor screen shows: squelch applied, no backspace\n"
+    "  --verbose   one line per decoded character instead:\n"
+    "              seconds, accepted bin, symbol, character code, snr (dB), squelch level\n";
+
+// Writes raw bytes of the monitor screen to standard output.
+class StdoutScreen final : public TextArea {
+public:
+    void append(std::string_view text, Rgb) override { std::fwrite(text.data(), 1, text.size(), stdout); }
+};
+
+class NullScreen final : public TextArea {
+public:
+    void append(std::string_view, Rgb) override {}
+};
+
+class DecodedOutput final : public DecodedCharacterListener {
+public:
+    explicit DecodedOutput(bool verbose) : verbose_(verbose) {}
+    void onDecodedCharacter(const Receiver& rx, unsigned char c) override {
+        if (!verbose_) {
+            std::fputc(c, stdout);
+            return;
+        }
+        std::printf("%.3f %d %d %d %.2f %d\n", static_cast<double>(rx.samplesReceived) / 8000.0,
+                    rx.decoder.acceptedBin, rx.decoder.previousSymbol, c, static_cast<double>(rx.decoder.snr),
+                    rx.decoder.squelchLevel);
+    }
+
+private:
+    bool verbose_;
+};
+
+AgcMode agcModeFor(const std::string& name) {
+    if (name == "off") return AgcMode::Off;
+    if (name == "slow") return AgcMode::Slow;
+    return AgcMode::Fast;
+}
+
+}  // namespace
+
+int runDecode(const std::vector<std::string>& args) {
+    const CommandLine line = parseCommandLine(args, {"--spacing", "--agc", "--averaging", "--hits", "--squelch"},
+                                              {"--screen", "--verbose", "--help", "-h"});
+    if (line.has("--help") || line.has("-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (line.positional.size() != 1) throw UsageError("decode needs exactly one input file");
+    if (line.has("--screen") && line.has("--verbose")) throw UsageError("choose --screen or --verbose, not both");
+
+    ModemConfig config;
+    config.toneSpacing = std::stoi(line.choice("--spacing", "3", {"3", "4"}));
+    config.agcMode = agcModeFor(line.choice("--agc", "fast", {"off", "fast", "slow"}));
+    config.averagingFast = line.choice("--averaging", "fast", {"fast", "slow"}) == "fast";
+    config.hitParadeCount = std::stoi(line.choice("--hits", "3", {"3", "6"}));
+    const long long squelch = line.integer("--squelch", 440);
+    if (squelch < -100000 || squelch > 100000) throw UsageError("--squelch is out of range");
+    config.squelchThreshold = static_cast<int>(squelch);
+
+    const std::string& path = line.positional.front();
+    WavSource source(path);
+    if (source.resampling())
+        std::fprintf(stderr, "%s: converting %d Hz to 8000 Hz\n", path.c_str(), source.fileSampleRate());
+
+    const bool screenOnly = line.has("--screen");
+    StdoutScreen monitor;
+    NullScreen nowhere;
+    DecodedOutput output(line.has("--verbose"));
+    ShellFlags flags;  // Active mode, as at program start
+    auto rx = std::make_unique<Receiver>();
+    const ReceiverPorts ports{nowhere, screenOnly ? static_cast<TextArea&>(monitor) : nowhere, flags,
+                              screenOnly ? nullptr : &output};
+    std::vector<float> chunk(8192);
+    while (const std::size_t got = source.read(chunk))
+        receiveSamples(*rx, config, ports, std::span<const float>(chunk).first(got));
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace verevav::tools

@@ -1,0 +1,51 @@
+#pragma once
+// The test channel: what the air does to a signal between two stations, made
+// repeatable. A sample-clock drift, a constant frequency offset, then white
+// Gaussian noise at a chosen signal-to-noise ratio in 2500 Hz.
+//
+// Signal power is the mean square of every sample of the input (silence
+// included), measured before drift and offset. White noise of variance s^2 at
+// 8000 Hz spreads its power over 0..4000 Hz, so 2500 Hz of it holds
+// s^2 * 2500 / 4000; the noise is scaled so that
+//     SNR = 10 log10( signal power / (s^2 * 0.625) ).
+
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+namespace verevav::tools {
+
+struct ChannelSettings {
+    double snrDb = 0.0;
+    double offsetHz = 0.0;
+    double driftPpm = 0.0;   // the sender's sample clock runs fast by this much
+    std::uint64_t seed = 1;
+};
+
+// Gaussian noise from a fixed seed: the same seed gives the same noise on any machine.
+class GaussianNoise {
+public:
+    explicit GaussianNoise(std::uint64_t seed) : engine_(seed) {}
+    double next();  // mean 0, variance 1
+
+private:
+    std::mt19937_64 engine_;
+    double spare_ = 0.0;
+    bool haveSpare_ = false;
+};
+
+double meanSquare(std::span<const float> samples);
+
+// Noise standard deviation that gives snrDb in 2500 Hz against this signal power.
+double noiseSigma(double signalPower, double snrDb);
+
+// The channel applied to a whole signal. Throws UsageError for a silent input,
+// whose signal-to-noise ratio cannot be set.
+std::vector<float> applyChannel(std::span<const float> input, const ChannelSettings& settings);
+
+// Pieces of the channel, also used on their own.
+std::vector<float> applyDrift(std::span<const float> input, double driftPpm);
+std::vector<float> shiftFrequency(std::span<const float> input, double offsetHz);
+
+}  // namespace verevav::tools

@@ -1,0 +1,56 @@
+// verevav-modem: the station's modem without a sound card or a display.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "tools/cli_options.h"
+#include "tools/commands.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: verevav-modem COMMAND [OPTIONS]\n"
+    "\n"
+    "The modem of verevav without a sound card or a display.\n"
+    "  encode    text to on-air audio (WAV)\n"
+    "  decode    audio (WAV) to text\n"
+    "  channel   add noise, frequency offset and clock drift to audio\n"
+    "\n"
+    "verevav-modem COMMAND --help tells more. Exit code 0 on success, 2 on a usage\n"
+    "error or an input file that cannot be used.\n"
+    "\n"
+    "example:\n"
+    "  echo 'cq cq de g0abc' | verevav-modem encode -o clean.wav\n"
+    "  verevav-modem channel --snr -20 clean.wav -o noisy.wav\n"
+    "  verevav-modem decode noisy.wav\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace verevav::tools;
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    if (all.empty()) {
+        std::fputs(kHelp, stderr);
+        return 2;
+    }
+    const std::string command = all.front();
+    const std::vector<std::string> args(all.begin() + 1, all.end());
+    try {
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (command == "encode") return runEncode(args);
+        if (command == "decode") return runDecode(args);
+        if (command == "channel") return runChannel(args);
+        throw UsageError("unknown command '" + command + "' (try verevav-modem --help)");
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "verevav-modem: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "verevav-modem: %s\n", e.what());
+        return 1;
+    }
+}

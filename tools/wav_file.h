@@ -1,0 +1,48 @@
+#pragma once
+// WAV files for the modem tool: reading the left channel at 8000 Hz (other
+// rates are converted with libsamplerate) and writing mono 32-bit float.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace verevav::tools {
+
+// Streams the left channel of a WAV file as 8000 Hz samples. Throws
+// UsageError for a file that is missing, unreadable, truncated, empty or not WAV.
+class WavSource {
+public:
+    explicit WavSource(const std::string& path);
+    ~WavSource();
+    WavSource(const WavSource&) = delete;
+    WavSource& operator=(const WavSource&) = delete;
+
+    int fileSampleRate() const;
+    bool resampling() const;
+    // Fills out from the front; returns the number of samples, 0 at the end.
+    std::size_t read(std::span<float> out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The whole left channel at 8000 Hz. Says on standard error when it converts the rate.
+std::vector<float> readWavLeft(const std::string& path);
+
+class WavWriter {
+public:
+    explicit WavWriter(const std::string& path);  // mono, 32-bit float, 8000 Hz
+    ~WavWriter();
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    void write(std::span<const float> samples);
+    void close();  // throws when the file could not be completed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace verevav::tools
