@@ -1,9 +1,11 @@
 // verevav-modem decode: the receiver run over a WAV file.
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "modem/receiver.h"
+#include "modem/whole_signal.h"
 #include "tools/cli_options.h"
 #include "tools/commands.h"
 #include "tools/wav_file.h"
@@ -17,7 +19,8 @@ constexpr const char* kHelp =
     "\n"
     "Runs the receiver over IN.wav (16-bit PCM or 32-bit float, mono or stereo: the left\n"
     "channel; other sample rates are converted to 8000 Hz) and writes to standard output\n"
-    "every decoded character, in order, whether or not the squelch is open.\n"
+    "every decoded character, in order, whether or not the squelch is open. After the\n"
+    "file the receiver listens to 4.6 s of silence, so the last tones are decoded too.\n"
     "  --spacing   FFT bins between tones: 3 (default) or 4\n"
     "  --agc       gain control: off, fast (default) or slow\n"
     "  --averaging spectral averaging: fast (default) or slow\n"
@@ -98,6 +101,9 @@ int runDecode(const std::vector<std::string>& args) {
     std::vector<float> chunk(8192);
     while (const std::size_t got = source.read(chunk))
         receiveSamples(*rx, config, ports, std::span<const float>(chunk).first(got));
+    std::fill(chunk.begin(), chunk.end(), 0.0f);
+    for (std::size_t tail = 0; tail < kListeningTail; tail += chunk.size())
+        receiveSamples(*rx, config, ports, std::span<const float>(chunk).first(std::min(chunk.size(), kListeningTail - tail)));
     std::fflush(stdout);
     return 0;
 }

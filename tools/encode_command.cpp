@@ -3,11 +3,9 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
-#include <vector>
 
-#include "modem/ifk_transmitter.h"
+#include "modem/whole_signal.h"
 #include "station/call_frame.h"
-#include "station/memory_text_area.h"
 #include "tools/cli_options.h"
 #include "tools/commands.h"
 #include "tools/wav_file.h"
@@ -62,20 +60,8 @@ int runEncode(const std::vector<std::string>& args) {
         text = framedText(text, call, /*activeMode=*/true, /*suppressCallsign=*/true);
     }
 
-    IfkTransmitter tx;
-    ShellFlags flags;
-    MemoryTransmitText transmitWindow(text);
-    MemoryTextArea receiveScreen;
     WavWriter writer(line.value("-o", ""));
-    std::vector<float> chunk(8192);
-    for (;;) {
-        const TransmitResult result = generateTransmitSamples(tx, config, {transmitWindow, receiveScreen, flags}, chunk);
-        if (result.firstRxClick >= 0) {
-            writer.write(std::span<const float>(chunk).first(static_cast<std::size_t>(result.firstRxClick)));
-            break;
-        }
-        writer.write(chunk);
-    }
+    renderTransmission(text, config, [&](std::span<const float> piece) { writer.write(piece); });
     writer.close();
     return 0;
 }
