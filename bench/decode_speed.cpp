@@ -1,0 +1,119 @@
+// How fast the receiver runs: one hour of signal at -20 dB through the whole
+// receiver, timed as real time over processing time. Also counts heap
+// allocations made while decoding (there should be none per block) and
+// reports the peak memory of the process.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "bench/english_text.h"
+#include "modem/receiver.h"
+#include "modem/whole_signal.h"
+#include "tools/test_channel.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// GCC cannot see that these replace the global pair together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace verevav {
+namespace {
+
+class NullScreen final : public TextArea {
+public:
+    void append(std::string_view, Rgb) override {}
+};
+
+class Counter final : public DecodedCharacterListener {
+public:
+    long characters = 0;
+    void onDecodedCharacter(const Receiver&, unsigned char) override { ++characters; }
+};
+
+const std::vector<float>& oneHourOfNoisySignal() {
+    static const std::vector<float> signal = [] {
+        ModemConfig config;
+        std::vector<float> clean;
+        const std::string text = bench::mixedEnglish(2000);
+        while (clean.size() < 3600u * 8000u) {
+            const std::vector<float> piece = renderTransmission(text, config);
+            clean.insert(clean.end(), piece.begin(), piece.end());
+        }
+        clean.resize(3600u * 8000u);
+        tools::ChannelSettings channel;
+        channel.snrDb = -20;
+        channel.seed = 2026;
+        return tools::applyChannel(clean, channel);
+    }();
+    return signal;
+}
+
+void DecodeOneHour(benchmark::State& state) {
+    const std::vector<float>& signal = oneHourOfNoisySignal();
+    const ModemConfig config;
+    const ShellFlags flags;
+    NullScreen screen;
+    long allocationsWhileDecoding = 0;
+    long characters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rx = std::make_unique<Receiver>();
+        Counter counter;
+        state.ResumeTiming();
+        const long before = allocations.load();
+        // In audio-buffer-sized pieces, as the program feeds it.
+        for (std::size_t i = 0; i < signal.size(); i += 256)
+            receiveSamples(*rx, config, {screen, screen, flags, &counter},
+                           std::span<const float>(signal).subspan(i, std::min<std::size_t>(256, signal.size() - i)));
+        allocationsWhileDecoding = allocations.load() - before;
+        characters = counter.characters;
+    }
+    const double audioSeconds = static_cast<double>(signal.size()) / 8000.0;
+    state.counters["realtime_factor"] = benchmark::Counter(audioSeconds * static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
+    state.counters["allocations"] = static_cast<double>(allocationsWhileDecoding);
+    state.counters["characters"] = static_cast<double>(characters);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(DecodeOneHour)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// One receive block on its own: the cost that every 0.128 s of audio adds.
+void ReceiveOneBlock(benchmark::State& state) {
+    const std::vector<float>& signal = oneHourOfNoisySignal();
+    const ModemConfig config;
+    const ShellFlags flags;
+    NullScreen screen;
+    auto rx = std::make_unique<Receiver>();
+    std::size_t position = 0;
+    for (auto _ : state) {
+        receiveSamples(*rx, config, {screen, screen, flags, nullptr},
+                       std::span<const float>(signal).subspan(position, kBlockSize));
+        position = (position + kBlockSize) % (signal.size() - kBlockSize);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ReceiveOneBlock)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace verevav
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that verevav needs and that are missing.
+# Quiet when nothing is missing. As root directly, otherwise through sudo.
+#   scripts/setup.sh          build and test
+#   scripts/setup.sh --bench  also what the benchmarks need
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config libfftw3-dev libsndfile1-dev libsamplerate0-dev libgtest-dev)
+if [[ "${1:-}" == "--bench" ]]; then
+  packages+=(libbenchmark-dev gnuplot-nox time)
+else
+  packages+=(libbenchmark-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

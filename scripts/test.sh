@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. scripts/test.sh [--sanitize]
+# With --sanitize the tests are built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-sanitize/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$(scripts/build.sh "$@" | tail -n 1)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
