@@ -1,5 +1,5 @@
 // Character error rate against signal-to-noise ratio. For each speed (tone
-// spacing 3) and for 0.5 baud with spacing 4, sends at least 1000 characters
+// spacing 3), for 0.5 baud with spacing 4 and for 0.25 baud with 6 hits, sends at least 1000 characters
 // of mixed English through the test channel at -30 to -10 dB (fixed seeds)
 // and decodes it. Writes a CSV, and prints the SNR at which the error rate
 // falls to 10 % and to 1 % as a Markdown table.
@@ -30,13 +30,15 @@ struct Setup {
     const char* baud;
     float symbolLengthFactor;
     int toneSpacing;
+    int hitParadeCount;
 };
 
 const Setup kSetups[] = {
-    {"1 baud, spacing 3", "1", 1.0f, 3},
-    {"0.5 baud, spacing 3", "0.5", 2.0f, 3},
-    {"0.25 baud, spacing 3", "0.25", 4.0f, 3},
-    {"0.5 baud, spacing 4", "0.5", 2.0f, 4},
+    {"1 baud, spacing 3", "1", 1.0f, 3, 3},
+    {"0.5 baud, spacing 3", "0.5", 2.0f, 3, 3},
+    {"0.25 baud, spacing 3", "0.25", 4.0f, 3, 3},
+    {"0.5 baud, spacing 4", "0.5", 2.0f, 4, 3},
+    {"0.25 baud, spacing 3, 6 hits", "0.25", 4.0f, 3, 6},  // the receiver's menu "At least 6"
 };
 
 constexpr int kLowestSnr = -30;
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
             ModemConfig config;
             config.symbolLengthFactor = s.symbolLengthFactor;
             config.toneSpacing = s.toneSpacing;
+            config.hitParadeCount = s.hitParadeCount;
             tools::ChannelSettings channel;
             channel.snrDb = p.snr;
             channel.seed = 1000u + static_cast<unsigned>(p.setup * 100 + (p.snr - kLowestSnr));
@@ -118,9 +121,10 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(csv, "setup,baud,spacing,snr_db,characters,cer\n");
+    std::fprintf(csv, "setup,baud,spacing,hits,snr_db,characters,cer\n");
     for (const Point& p : points)
-        std::fprintf(csv, "%d,%s,%d,%d,%zu,%.5f\n", p.setup, kSetups[p.setup].baud, kSetups[p.setup].toneSpacing, p.snr,
+        std::fprintf(csv, "%d,%s,%d,%d,%d,%zu,%.5f\n", p.setup, kSetups[p.setup].baud, kSetups[p.setup].toneSpacing,
+                     kSetups[p.setup].hitParadeCount, p.snr,
                      text.size() - 1, p.errorRate);
     std::fclose(csv);
 
