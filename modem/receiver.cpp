@@ -24,11 +24,14 @@ void receiveSamples(Receiver& rx, const ModemConfig& config, ReceiverPorts ports
         ++rx.samplesReceived;
         if (!pushReceivedSample(rx.frontEnd, mode, decay, sample)) continue;
         const BlockDecision decision = decodeBlock(rx.decoder, config, rx.notches, spectrum(rx.frontEnd));
-        if (!decision.character) continue;
-        const unsigned char c = *decision.character;
-        showCharacter(rx, config, ports, c);
-        rx.rxHistory.append(static_cast<char>(c));
-        if (ports.listener) ports.listener->onDecodedCharacter(rx, c);
+        if (ports.listener) ports.listener->onBlockDecoded(rx);
+        if (decision.character) {
+            const unsigned char c = *decision.character;
+            showCharacter(rx, config, ports, c);
+            rx.rxHistory.append(static_cast<char>(c));
+            if (ports.listener) ports.listener->onDecodedCharacter(rx, c);
+        }
+        if (ports.listener) ports.listener->betweenBlocks(rx);
     }
 }
 

@@ -23,13 +23,17 @@ struct Receiver {
     std::int64_t samplesReceived = 0;  // for timestamps of decoded characters
 };
 
-// Told of every decoded character after it entered the RxHistory, whether or
-// not the squelch is open. The receiver's state describes the block that
-// decoded it.
+// What the receiver tells the protocol, once per block in this order. The
+// receiver's state describes the block.
 class DecodedCharacterListener {
 public:
     virtual ~DecodedCharacterListener() = default;
+    // After the peak search, before any character of the block.
+    virtual void onBlockDecoded(const Receiver&) {}
+    // Every decoded character, after it entered the RxHistory, squelch or not.
     virtual void onDecodedCharacter(const Receiver& rx, unsigned char c) = 0;
+    // After the block, for the samples until the next one.
+    virtual void betweenBlocks(const Receiver&) {}
 };
 
 struct ReceiverPorts {

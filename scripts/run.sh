@@ -9,11 +9,11 @@ modem="$dir/verevav-modem"
 echo
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-text="CQ CQ de G0ABC: hello from verevav at 1 baud, -18 dB"
+text="CQ CQ de G0ABC: hello from verevav at 1 baud, -16 dB"
 echo "== encode:  '$text'"
 echo "$text" | "$modem" encode --baud 1 -o "$work/clean.wav"
-echo "== channel: noise at -18 dB SNR in 2500 Hz, 0.5 Hz offset"
-"$modem" channel --snr -18 --offset 0.5 --seed 7 "$work/clean.wav" -o "$work/noisy.wav"
+echo "== channel: noise at -16 dB SNR in 2500 Hz, 0.5 Hz offset"
+"$modem" channel --snr -16 --offset 0.5 --seed 7 "$work/clean.wav" -o "$work/noisy.wav"
 echo "== decode:"
 "$modem" decode "$work/noisy.wav"
 echo

@@ -1,6 +1,7 @@
 #pragma once
 // In-memory text areas for tests, the offline modem tool and the simulator.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@ public:
     void append(std::string_view text, Rgb colour) override {
         text_.append(text);
         colours_.insert(colours_.end(), text.size(), colour);
+        if (onAppend) onAppend(text);
     }
     const std::string& text() const { return text_; }
     // Colour of each character, in order.
     const std::vector<Rgb>& colours() const { return colours_; }
     void clear() { text_.clear(); colours_.clear(); }
+    std::function<void(std::string_view)> onAppend;
 
 private:
     std::string text_;
@@ -26,20 +29,41 @@ private:
 
 class MemoryTransmitText final : public TransmitText {
 public:
-    explicit MemoryTransmitText(std::string text = {}) : text_(std::move(text)) {}
+    explicit MemoryTransmitText(std::string text = {}) : text_(std::move(text)), caret_(text_.size()) {}
     std::size_t length() const override { return text_.size(); }
     std::string text() const override { return text_; }
-    void replace(std::string_view text) override { text_.assign(text); }
+    void replace(std::string_view text) override {
+        text_.assign(text);
+        caret_ = text_.size();
+        changed();
+    }
+    void insertAtCaret(std::string_view text) override {
+        text_.insert(caret_, text);
+        caret_ += text.size();
+        changed();
+    }
+    void caretToEnd() override { caret_ = text_.size(); }
     std::optional<unsigned char> takeFirst() override {
         if (text_.empty()) return std::nullopt;
         const auto c = static_cast<unsigned char>(text_.front());
         text_.erase(0, 1);
+        caret_ = text_.size();
+        if (onTake) onTake(static_cast<char>(c));
         return c;
     }
-    void type(std::string_view more) { text_.append(more); }
+    std::size_t caret() const { return caret_; }
+    // The operator types at the caret.
+    void type(std::string_view more) { insertAtCaret(more); }
+
+    std::function<void(const std::string&)> onChange;  // any change but the transmitter's
+    std::function<void(char)> onTake;                  // the transmitter took a character
 
 private:
+    void changed() {
+        if (onChange) onChange(text_);
+    }
     std::string text_;
+    std::size_t caret_;
 };
 
 }  // namespace verevav

@@ -36,7 +36,11 @@ public:
     virtual ~TransmitText() = default;
     virtual std::size_t length() const = 0;
     virtual std::string text() const = 0;
+    // Replaces the whole text; the caret goes to the end.
     virtual void replace(std::string_view text) = 0;
+    // Inserts at the caret (replacing any selection); the caret follows the text.
+    virtual void insertAtCaret(std::string_view text) = 0;
+    virtual void caretToEnd() = 0;
     // Takes the first character and removes it in one step with respect to the
     // operator's typing; leaves the caret at the end. Empty: no character.
     virtual std::optional<unsigned char> takeFirst() = 0;

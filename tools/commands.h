@@ -10,5 +10,6 @@ namespace verevav::tools {
 int runEncode(const std::vector<std::string>& args);
 int runDecode(const std::vector<std::string>& args);
 int runChannel(const std::vector<std::string>& args);
+int runSimulate(const std::vector<std::string>& args);
 
 }  // namespace verevav::tools

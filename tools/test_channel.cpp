@@ -102,6 +102,22 @@ std::vector<float> shiftFrequency(std::span<const float> input, double offsetHz)
     return output;
 }
 
+FrequencyShifter::FrequencyShifter(double offsetHz)
+    : taps_(hilbertTaps()), history_(2 * kHilbertHalfLength + 1, 0.0f), step_(2 * std::numbers::pi * offsetHz / kSampleRate) {}
+
+float FrequencyShifter::process(float sample) {
+    const std::size_t size = history_.size();
+    newest_ = (newest_ + 1) % size;
+    history_[newest_] = sample;
+    // The output is the input of kHilbertHalfLength samples ago, turned by the offset.
+    const auto input = [&](std::size_t ago) { return history_[(newest_ + size - ago) % size]; };
+    double quadrature = 0.0;
+    for (long k = -kHilbertHalfLength; k <= kHilbertHalfLength; k += 2)
+        quadrature += taps_[static_cast<std::size_t>(k + kHilbertHalfLength)] * input(static_cast<std::size_t>(kHilbertHalfLength + k));
+    const double angle = std::fmod(step_ * static_cast<double>(count_++ - kHilbertHalfLength), 2 * std::numbers::pi);
+    return static_cast<float>(input(kHilbertHalfLength) * std::cos(angle) - quadrature * std::sin(angle));
+}
+
 std::vector<float> applyChannel(std::span<const float> input, const ChannelSettings& settings) {
     const double power = meanSquare(input);
     if (!(power > 0.0)) throw UsageError("the input is silent: no signal to set a signal-to-noise ratio against");

@@ -44,6 +44,21 @@ double noiseSigma(double signalPower, double snrDb);
 // whose signal-to-noise ratio cannot be set.
 std::vector<float> applyChannel(std::span<const float> input, const ChannelSettings& settings);
 
+// A frequency offset applied piece by piece, for signals that are made as
+// they go (the simulator). Its output lags its input by 127 samples.
+class FrequencyShifter {
+public:
+    explicit FrequencyShifter(double offsetHz);
+    float process(float sample);
+
+private:
+    std::vector<double> taps_;
+    std::vector<float> history_;  // the last 255 inputs, as a ring
+    std::size_t newest_ = 0;
+    double step_;
+    std::int64_t count_ = 0;
+};
+
 // Pieces of the channel, also used on their own.
 std::vector<float> applyDrift(std::span<const float> input, double driftPpm);
 std::vector<float> shiftFrequency(std::span<const float> input, double offsetHz);

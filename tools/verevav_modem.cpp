@@ -17,6 +17,7 @@ constexpr const char* kHelp =
     "  encode    text to on-air audio (WAV)\n"
     "  decode    audio (WAV) to text\n"
     "  channel   add noise, frequency offset and clock drift to audio\n"
+    "  simulate  several stations talking on a simulated band (docs/simulator.md)\n"
     "\n"
     "verevav-modem COMMAND --help tells more. Exit code 0 on success, 2 on a usage\n"
     "error or an input file that cannot be used.\n"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         if (command == "encode") return runEncode(args);
         if (command == "decode") return runDecode(args);
         if (command == "channel") return runChannel(args);
+        if (command == "simulate") return runSimulate(args);
         throw UsageError("unknown command '" + command + "' (try verevav-modem --help)");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "verevav-modem: %s\n", e.what());

@@ -1,0 +1,22 @@
+#pragma once
+// Files between stations: storing a file sent with "#", answering a request
+// with "+" (files, message pickups and stored pictures). Every file lives in
+// the shared folder; names with "/" or "\" are refused, so no message from the
+// air reaches outside it.
+
+#include <string_view>
+
+namespace verevav {
+
+struct Station;
+
+// r starts at the "[" of "[name]content".
+void fileReceipt(Station& station, std::string_view r);
+// r is what follows the "+": "[name]", or nothing for the requester's own pickup file.
+void fileRequest(Station& station, std::string_view r);
+
+// Menu "File to send": "[", the file's name, "]" and at most its first 20000
+// bytes, typed at the caret. A file that cannot be read types nothing.
+void insertFileToSend(Station& station, const std::string& path);
+
+}  // namespace verevav

@@ -1,0 +1,33 @@
+#pragma once
+// What a closed message means: logs, the address test, the display, and the
+// answers to directed commands. Answers are never sent at once: they are typed
+// into the transmit window and timer 1 sends them when the channel is free.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "station/text_area.h"
+
+namespace verevav {
+
+struct Station;
+
+// Processes the message collected since the header (the close of a message).
+void processMessage(Station& station, Rgb colour);
+
+// Stops timer 1, types the requester's callsign and the text at the caret,
+// starts timer 1 with the delay.
+void queueReply(Station& station, std::string_view text, int delayMs);
+
+// Delays that depend only on the requester and the request, so every station
+// answering the same request waits alike, and the random ones.
+int crcDelay(const Station& station);
+int relayDelay(const Station& station);
+int randomDelay(Station& station);
+int alertAckDelay(Station& station);
+
+// Shows a line feed, the sender's callsign, ":" and the text on the receive screen.
+void showReceived(Station& station, std::string_view text);
+
+}  // namespace verevav

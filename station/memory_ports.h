@@ -1,0 +1,111 @@
+#pragma once
+// In-memory ports for tests and the simulator: virtual time counted in
+// samples, seeded randomness, and a user interface that reports what it would
+// show. Each reports its events through an optional callback.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "station/station_ports.h"
+
+namespace verevav {
+
+using EventCallback = std::function<void(const std::string& kind, const std::string& text)>;
+
+// Local time = a start time plus the virtual sample clock.
+class VirtualClock final : public StationClock {
+public:
+    VirtualClock(LocalTime start, const std::int64_t& samples) : start_(start), samples_(samples) {}
+    LocalTime localTime() const override;
+
+private:
+    LocalTime start_;
+    const std::int64_t& samples_;
+};
+
+class SeededRandom final : public RandomSource {
+public:
+    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
+    std::uint32_t next() override { return static_cast<std::uint32_t>(engine_() & 0x7fffffffu); }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// Timers on the virtual sample clock: a timer falls due its period after it
+// was started, and again every period after that.
+class VirtualTimers final : public Timers {
+public:
+    explicit VirtualTimers(const std::int64_t& samples) : samples_(samples) {}
+    void start(int id, int periodMs) override;
+    void stop(int id) override;
+    // The id of a timer due at the current time (the earliest first), moved on
+    // by its period; -1 when none is due.
+    int takeDue();
+    bool running(int id) const { return timers_.count(id) != 0; }
+    EventCallback onEvent;
+
+private:
+    struct Timer {
+        std::int64_t periodSamples;
+        std::int64_t due;
+    };
+    const std::int64_t& samples_;
+    std::map<int, Timer> timers_;
+};
+
+class MemoryAudio final : public AudioStreams {
+public:
+    void startReceive() override { receiving = true; }
+    void stopReceive() override { receiving = false; }
+    void startTransmit() override { transmitting = true; }
+    void stopTransmit() override { transmitting = false; }
+    bool receiving = false;
+    bool transmitting = false;
+};
+
+class MemoryRadio final : public RadioKeying {
+public:
+    void keyRadio() override { set(true); }
+    void unkeyRadio() override { set(false); }
+    bool keyed = false;
+    EventCallback onEvent;
+
+private:
+    void set(bool on) {
+        if (on != keyed && onEvent) onEvent("radio", on ? "keyed" : "unkeyed");
+        keyed = on;
+    }
+};
+
+// Remembers what the window would show; open alerts wait to be closed.
+class MemoryUi final : public StationUi {
+public:
+    void showPicture(int button, std::string_view picture) override;
+    void heardListChanged(const std::vector<std::string>& items) override;
+    void settingsChanged() override {}
+    void focusTransmitWindow() override {}
+    void openAlert(const AlertRecord& alert, const std::string& text) override;
+    void beep(int hz, int milliseconds) override;
+    void openPictureReceiver(PictureMode mode) override;
+    void openRemotePictureSend(PictureMode mode, const std::string& path) override;
+    void showReceivedFile(const std::string& path) override { event("show-file", path); }
+    void openFolder(const std::string& path) override { event("open-folder", path); }
+
+    std::map<int, std::string> pictures;  // the picture each button shows now
+    std::vector<std::string> heardList{"allcall"};
+    std::vector<AlertRecord> openAlerts;
+    std::vector<std::string> events;      // every event, "kind: text"
+    EventCallback onEvent;
+
+private:
+    void event(const std::string& kind, const std::string& text);
+};
+
+const char* pictureModeLetter(PictureMode mode);
+
+}  // namespace verevav

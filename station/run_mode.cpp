@@ -1,0 +1,87 @@
+#include "station/run_mode.h"
+
+#include "station/call_frame.h"
+#include "station/commands.h"
+#include "station/station.h"
+
+namespace verevav {
+
+bool busyCheck(const Station& station) {
+    return station.receiver->decoder.squelchLevel < station.modem.squelchThreshold;
+}
+
+void clickControl(Station& station, int command) { station.queuedClicks.push_back(command); }
+
+void runQueuedClicks(Station& station) {
+    // A command may queue further clicks; they run in turn.
+    while (!station.queuedClicks.empty()) {
+        const int command = station.queuedClicks.front();
+        station.queuedClicks.pop_front();
+        runCommand(station, command);
+    }
+}
+
+namespace {
+
+void showRunMode(Station& station, bool tx, bool rx, bool paused) {
+    StationUi& ui = station.ports.ui;
+    ui.showPicture(kTxButton, tx ? "IMG_BITMAP_TX_ON" : "IMG_BITMAP_TX_OFF");
+    ui.showPicture(kRxButton, rx ? "IMG_BITMAP_RX_ON" : "IMG_BITMAP_RX_OFF");
+    ui.showPicture(kPauseButton, paused ? "IMG_BITMAP_PAUSE_ON" : "IMG_BITMAP_PAUSE_OFF");
+}
+
+}  // namespace
+
+void startTransmitter(Station& station) {
+    if (station.flags.runMode == RunMode::Transmitting) return;
+    if (busyCheck(station) && station.flags.txInhibit) return;
+    showRunMode(station, true, false, false);
+    station.flags.runMode = RunMode::Transmitting;
+
+    TransmitText& window = station.ports.transmitWindow;
+    const bool active = station.flags.activeMode;
+    window.replace(callHeaderPrefix(station.profile.callsign, active, station.flags.suppressCallsign) + window.text() +
+                   callFrameTrailer(active));
+    window.caretToEnd();
+    station.ports.ui.focusTransmitWindow();
+
+    station.ports.audio.startTransmit();
+    station.transmitStreamRunning = true;
+    station.ports.audio.stopReceive();
+    station.receiveStreamRunning = false;
+    station.ports.radio.keyRadio();
+    station.ports.timers.stop(kWaterfallTimer);
+}
+
+void startReceiver(Station& station) {
+    if (station.flags.runMode == RunMode::Receiving) return;
+    showRunMode(station, false, true, false);
+    station.ports.ui.showPicture(kSaveButton, "IMG_BITMAP_SAVE_OFF");
+    station.flags.runMode = RunMode::Receiving;
+    station.flags.emergencySave = false;
+    station.ports.ui.focusTransmitWindow();
+    // The streams themselves keep the 50 ms between stopping one and starting the other.
+    station.ports.audio.stopTransmit();
+    station.transmitStreamRunning = false;
+    station.ports.audio.startReceive();
+    station.receiveStreamRunning = true;
+    station.ports.radio.unkeyRadio();
+    station.ports.timers.start(kWaterfallTimer, station.waterfallIntervalMs);
+}
+
+void pause(Station& station) {
+    if (station.flags.runMode == RunMode::Paused) return;
+    showRunMode(station, false, false, true);
+    station.ports.ui.showPicture(kSaveButton, "IMG_BITMAP_SAVE_OFF");
+    station.flags.runMode = RunMode::Paused;
+    station.flags.emergencySave = false;
+    station.ports.ui.focusTransmitWindow();
+    station.ports.audio.stopReceive();
+    station.receiveStreamRunning = false;
+    station.ports.audio.stopTransmit();
+    station.transmitStreamRunning = false;
+    station.ports.radio.unkeyRadio();
+    station.ports.timers.stop(kWaterfallTimer);
+}
+
+}  // namespace verevav

@@ -1,0 +1,35 @@
+#pragma once
+// The setup file "VEZIVUz100_setup.txt": twenty values, one per line, then a
+// description for a person who edits it by hand.
+
+#include <filesystem>
+#include <string>
+
+#include "station/station_profile.h"
+
+namespace verevav {
+
+struct SetupValues {
+    RigSettings rig;
+    int brightness = 0;
+    int inputDevice = 0;
+    int outputDevice = 0;
+    StationProfile profile;  // callsign, qtcMessage, qth, locatorPower, soundingMessage
+    WindowPlacement window;
+};
+
+// The content of a new setup file.
+std::string defaultSetupText();
+
+// Loads the file; a missing file is first created with the default content.
+// A file that can be neither created nor read gives the fallback values.
+SetupValues loadSetupFile(const std::filesystem::path& path);
+
+// Parses the text of a setup file as the loader reads it.
+SetupValues parseSetupText(const std::string& text);
+
+// Writes the current values; a file that cannot be written saves nothing.
+void saveSetupFile(const std::filesystem::path& path, SetupValues values);
+std::string setupText(SetupValues values);
+
+}  // namespace verevav

@@ -1,0 +1,108 @@
+#pragma once
+// The small interfaces through which the station core reaches the outside
+// world. The desktop program implements them with Qt; memory_ports.h has the
+// in-memory versions that tests and the simulator use.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "station/text_area.h"
+
+namespace verevav {
+
+// Ids of the picture buttons; they double as their command ids.
+enum ButtonId : int {
+    kRxButton = 308,
+    kTxButton = 309,
+    kPauseButton = 313,
+    kQtcButton = 314,
+    kActiveButton = 315,
+    kSaveButton = 316,
+    kSoundButton = 317,
+    kMsgRxButton = 318,
+    kQthButton = 319,
+};
+
+enum class PictureMode { LoRes, HiRes, Hd, KapFax };  // announced as S, L, V, F
+
+struct LocalTime {
+    int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// What the operator sees of an alert: who sent it and what.
+struct AlertRecord {
+    std::string alertSender;  // up to 20 characters
+    std::string alertText;    // up to 1023 characters
+};
+
+class StationUi {
+public:
+    virtual ~StationUi() = default;
+    virtual void showPicture(int button, std::string_view picture) = 0;  // e.g. "IMG_BITMAP_SELCAL_GREEN"
+    virtual void heardListChanged(const std::vector<std::string>& items) = 0;
+    virtual void settingsChanged() = 0;        // check marks follow the records (remote speed change)
+    virtual void focusTransmitWindow() = 0;
+    // Shows the ALERT window; when the operator closes it, the shell calls onAlertClosed.
+    virtual void openAlert(const AlertRecord& alert, const std::string& text) = 0;
+    virtual void beep(int hz, int milliseconds) = 0;
+    virtual void openPictureReceiver(PictureMode mode) = 0;  // command 311
+    virtual void openRemotePictureSend(PictureMode mode, const std::string& path) = 0;  // command 3214
+    // MSG_RX: a received file is shown read-only (it came from a stranger and
+    // is never run); with no file yet, the working folder is opened instead.
+    virtual void showReceivedFile(const std::string& path) = 0;
+    virtual void openFolder(const std::string& path) = 0;
+};
+
+// The main window's timers 0 to 5. Starting a running timer restarts it with
+// the new period; a timer fires repeatedly until stopped.
+class Timers {
+public:
+    virtual ~Timers() = default;
+    virtual void start(int id, int periodMs) = 0;
+    virtual void stop(int id) = 0;
+};
+
+class StationClock {
+public:
+    virtual ~StationClock() = default;
+    virtual LocalTime localTime() const = 0;
+};
+
+// Pseudo-random non-negative numbers for the reply delays.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual std::uint32_t next() = 0;
+};
+
+class AudioStreams {
+public:
+    virtual ~AudioStreams() = default;
+    virtual void startReceive() = 0;
+    virtual void stopReceive() = 0;
+    virtual void startTransmit() = 0;
+    virtual void stopTransmit() = 0;
+};
+
+class RadioKeying {
+public:
+    virtual ~RadioKeying() = default;
+    virtual void keyRadio() = 0;
+    virtual void unkeyRadio() = 0;
+};
+
+struct StationPorts {
+    TextArea& receiveScreen;
+    TextArea& monitorScreen;
+    TransmitText& transmitWindow;
+    StationUi& ui;
+    Timers& timers;
+    StationClock& clock;
+    RandomSource& random;
+    AudioStreams& audio;
+    RadioKeying& radio;
+};
+
+}  // namespace verevav

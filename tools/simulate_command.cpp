@@ -1,0 +1,85 @@
+// verevav-modem simulate: several stations on one virtual band.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/cli_options.h"
+#include "tools/commands.h"
+#include "tools/simulator/virtual_band.h"
+
+namespace verevav::tools {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: verevav-modem simulate SCENARIO [--seed N] [--out DIR]\n"
+    "\n"
+    "Runs the stations of the scenario file in one process on one virtual clock: every\n"
+    "station's signal reaches the others through the test channel, every timer fires on\n"
+    "the same clock. Writes the transcript (virtual time, station, what happened) to\n"
+    "standard output and to DIR/transcript.txt, and leaves each station's working folder\n"
+    "(setup file, logs, Shared/) in DIR/NAME.\n"
+    "  --seed  overrides the scenario's seed; the same scenario and seed give the same run\n"
+    "  --out   output folder (default: the scenario's name with .out); an earlier\n"
+    "          simulator output there is replaced\n"
+    "The scenario format is described in docs/simulator.md.\n";
+
+std::string readText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw UsageError(path + ": cannot open");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Refuses to write into a folder that holds anything but an earlier simulator output.
+void prepareOutput(const fs::path& dir) {
+    std::error_code error;
+    if (!fs::exists(dir, error)) return;
+    if (!fs::is_directory(dir, error)) throw UsageError(dir.string() + " exists and is not a folder");
+    if (fs::is_empty(dir, error) || fs::exists(dir / "transcript.txt", error)) return;
+    throw UsageError(dir.string() + " holds other files; choose another --out");
+}
+
+}  // namespace
+
+int runSimulate(const std::vector<std::string>& args) {
+    const CommandLine line = parseCommandLine(args, {"--seed", "--out"}, {"--help", "-h"});
+    if (line.has("--help") || line.has("-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (line.positional.size() != 1) throw UsageError("simulate needs exactly one scenario file");
+    const std::string path = line.positional.front();
+    sim::Scenario scenario;
+    try {
+        scenario = sim::parseScenario(readText(path));
+    } catch (const sim::ScenarioError& e) {
+        throw UsageError(path + ": " + e.what());
+    }
+    if (line.has("--seed")) {
+        const long long seed = line.integer("--seed", 1);
+        if (seed < 0) throw UsageError("--seed needs a whole number of 0 or more");
+        scenario.seed = static_cast<std::uint64_t>(seed);
+    }
+    const fs::path out = line.value("--out", fs::path(path).stem().string() + ".out");
+    prepareOutput(out);
+    fs::create_directories(out);
+
+    std::string transcript;
+    try {
+        sim::VirtualBand band(scenario, out);
+        band.runScenario();
+        transcript = band.transcript().text();
+    } catch (const sim::ScenarioError& e) {
+        throw UsageError(path + ": " + e.what());
+    }
+    std::ofstream(out / "transcript.txt", std::ios::binary | std::ios::trunc) << transcript;
+    std::fwrite(transcript.data(), 1, transcript.size(), stdout);
+    return 0;
+}
+
+}  // namespace verevav::tools

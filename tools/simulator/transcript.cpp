@@ -1,0 +1,88 @@
+#include "tools/simulator/transcript.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "modem/modem_constants.h"
+
+namespace verevav::sim {
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            default:
+                if (c < 32 || c == 127) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02x", c);
+                    out += hex;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void Transcript::event(std::int64_t sample, const std::string& station, const std::string& kind, const std::string& text) {
+    flush(station);
+    lines_.push_back({sample, station, kind, text});
+}
+
+void Transcript::stream(std::int64_t sample, const std::string& station, const std::string& kind, std::string_view text) {
+    constexpr std::int64_t kPause = 5 * kSampleRate;
+    auto key = std::make_pair(station, kind);
+    auto it = open_.find(key);
+    if (it != open_.end() && sample - it->second.last > kPause) {
+        close(it);
+        it = open_.end();
+    }
+    if (it == open_.end()) it = open_.emplace(key, Open{sample, sample, "", opened_++}).first;
+    it->second.text.append(text);
+    it->second.last = sample;
+}
+
+void Transcript::close(std::map<std::pair<std::string, std::string>, Open>::iterator it) {
+    lines_.push_back({it->second.sample, it->first.first, it->first.second, quoted(it->second.text)});
+    open_.erase(it);
+}
+
+void Transcript::flush(const std::string& station) {
+    std::vector<std::pair<std::size_t, TranscriptLine>> closing;
+    for (auto it = open_.begin(); it != open_.end();) {
+        if (it->first.first != station) {
+            ++it;
+            continue;
+        }
+        closing.push_back({it->second.order, {it->second.sample, station, it->first.second, quoted(it->second.text)}});
+        it = open_.erase(it);
+    }
+    std::sort(closing.begin(), closing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, line] : closing) lines_.push_back(std::move(line));
+}
+
+void Transcript::flush() {
+    std::vector<std::string> stations;
+    for (const auto& [key, open] : open_) stations.push_back(key.first);
+    for (const auto& station : stations) flush(station);
+}
+
+std::string Transcript::text() const {
+    std::vector<TranscriptLine> sorted = lines_;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.sample < b.sample; });
+    std::string out;
+    for (const auto& line : sorted) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%9.3f", static_cast<double>(line.sample) / kSampleRate);
+        out += std::string(time) + "  " + line.station + "  " + line.kind + ": " + line.text + "\n";
+    }
+    return out;
+}
+
+}  // namespace verevav::sim
