@@ -47,6 +47,11 @@ public:
     // by its period; -1 when none is due.
     int takeDue();
     bool running(int id) const { return timers_.count(id) != 0; }
+    // The period a running timer was started with, in ms; -1 when it is stopped.
+    int periodMs(int id) const {
+        const auto it = timers_.find(id);
+        return it == timers_.end() ? -1 : static_cast<int>(it->second.periodSamples * 1000 / 8000);
+    }
     EventCallback onEvent;
 
 private:

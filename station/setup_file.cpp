@@ -73,8 +73,9 @@ std::string withoutLineEnds(std::string text) {
 }
 
 std::string readFile(const std::filesystem::path& path, bool& opened) {
+    std::error_code error;
     std::ifstream file(path, std::ios::binary);
-    opened = static_cast<bool>(file);
+    opened = file && !std::filesystem::is_directory(path, error);  // a folder opens, but reads nothing
     std::ostringstream text;
     if (opened) text << file.rdbuf();
     return text.str();

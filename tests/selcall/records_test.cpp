@@ -1,0 +1,74 @@
+// Formats of what the protocol writes: log records, signal reports, the
+// listings and the raw peak files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "picture/peak_log.h"
+#include "selcall/listings.h"
+#include "selcall/logs.h"
+#include "selcall/relay_and_alert.h"
+
+namespace verevav {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Records, HeardRecordSignalReportAndAlertText) {
+    const LocalTime t{2026, 12, 14, 13, 45, 10};
+    EXPECT_EQ(heardRecord("\nnocall", t, -12.4f), "\nnocall, 14/12/2026, 13:45:10, snr=,-12,dB");
+    EXPECT_EQ(snrReportText(-12.4f), " snr=-12dB");
+    EXPECT_EQ(snrReportText(-0.6f), " snr=0dB");  // truncated toward zero
+    EXPECT_EQ(alertWindowText({"nocall", "need help"}, t), "At 14/12/2026, 13:45, nocall sent:need help");
+}
+
+TEST(Records, ListingsOfTheSharedFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("verevav-listing-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "old");
+    std::ofstream(dir / "old/a.txt") << "12345";
+    std::ofstream(dir / "b.txt") << "xy";
+    const auto fixedTime = [](const fs::path&) { return LocalTime{2026, 3, 4, 5, 6, 7}; };
+    produceListings(dir, dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
+    // The short listing is made first, before any long one exists; each shows
+    // itself, and the long one shows the short one as just written.
+    EXPECT_EQ(slurp(dir / "Short.G0ABC"), "Short.G0ABC\nb.txt\nFolder: old\na.txt\n");
+    EXPECT_EQ(slurp(dir / "Long.G0ABC"),
+              "04-03-2026 05:06\t\t0\tLong.G0ABC\n"
+              "04-03-2026 05:06\t\t36\tShort.G0ABC\n"
+              "04-03-2026 05:06\t\t2\tb.txt\n"
+              "\t\t\t\tFolder: old\n"
+              "04-03-2026 05:06\t\t5\ta.txt\n");
+    produceListings(dir, dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
+    EXPECT_EQ(slurp(dir / "Short.G0ABC"), "Long.G0ABC\nShort.G0ABC\nb.txt\nFolder: old\na.txt\n");
+    fs::remove_all(dir);
+}
+
+TEST(Records, RawPeakFileAndItsWrap) {
+    const fs::path file = fs::temp_directory_path() / ("verevav-peaks-" + std::to_string(::getpid()) + ".RS");
+    PeakLog log;
+    writeRawFile(log, file);
+    EXPECT_EQ(slurp(file), "");
+    for (int bin : {3072, 3075, 3211}) log.append(bin);
+    writeRawFile(log, file);
+    EXPECT_EQ(slurp(file), "3072,3075,3211,");
+    for (int i = 3; i < PeakLog::kEntries; ++i) log.append(3100);
+    EXPECT_EQ(log.peakCount, 0);  // 400001 entries, then the front again
+    log.append(3200);
+    writeRawFile(log, file);
+    EXPECT_EQ(slurp(file), "3200,");
+    fs::remove(file);
+}
+
+}  // namespace
+}  // namespace verevav

@@ -1,0 +1,148 @@
+// The TX, RX and Pause commands, the frame around every transmission, and the
+// timers that send queued texts.
+
+#include "tests/station/station_fixture.h"
+
+#include "selcall/transmit_scheduling.h"
+#include "station/commands.h"
+
+namespace verevav {
+namespace {
+
+using RunModes = StationFixture;
+
+TEST_F(RunModes, TransmitFramesTheTextOnce) {
+    setSquelchLevel(500);
+    transmitWindow.type("hello");
+    runCommand(*station, kTxButton);
+    runCommand(*station, kTxButton);  // a second press adds no second header
+    EXPECT_EQ(transmitWindow.text(), " \nnocall:a3hello  \b  ");
+    EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
+    EXPECT_TRUE(audio.transmitting);
+    EXPECT_FALSE(audio.receiving);
+    EXPECT_TRUE(radio.keyed);
+    EXPECT_EQ(ui.pictures[kTxButton], "IMG_BITMAP_TX_ON");
+
+    runCommand(*station, kRxButton);
+    EXPECT_FALSE(radio.keyed);
+    EXPECT_TRUE(audio.receiving);
+    runCommand(*station, kRxButton);  // a late click from the transmitter is ignored
+    EXPECT_EQ(station->flags.runMode, RunMode::Receiving);
+}
+
+TEST_F(RunModes, FramesWhenNotActive) {
+    setSquelchLevel(500);
+    runCommand(*station, kActiveButton);
+    struct Case { bool suppress; const char* framed; };
+    for (const Case& c : {Case{true, " \nhi\n "}, Case{false, " \nnocall:hi\n "}}) {
+        station->flags.suppressCallsign = c.suppress;
+        transmitWindow.replace("hi");
+        runCommand(*station, kTxButton);
+        EXPECT_EQ(transmitWindow.text(), c.framed);
+        runCommand(*station, kPauseButton);
+        EXPECT_FALSE(radio.keyed);
+        EXPECT_FALSE(audio.receiving);
+    }
+}
+
+TEST_F(RunModes, BusyChannelRefusesTransmitOnlyWithTxInhibit) {
+    setSquelchLevel(430);  // below the line of 440: another station is on the air
+    transmitWindow.type("hello");
+    runCommand(*station, kTxButton);
+    EXPECT_EQ(station->flags.runMode, RunMode::Receiving);
+    EXPECT_EQ(transmitWindow.text(), "hello");
+    runCommand(*station, 229);  // TX inhibit off
+    runCommand(*station, kTxButton);
+    EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
+}
+
+TEST_F(RunModes, ReplyTimerDiscardsAfterTheRetries) {
+    transmitWindow.type("answer");
+    timers.start(kReplyTimer, 2000);
+    setSquelchLevel(440);  // on the line counts as busy for the timers
+    for (int tick = 1; tick <= 20; ++tick) {
+        replyTimerTick(*station);
+        ASSERT_EQ(transmitWindow.text(), "answer") << tick;
+    }
+    replyTimerTick(*station);  // the 21st busy tick gives it up
+    EXPECT_EQ(transmitWindow.text(), "");
+    EXPECT_FALSE(timers.running(kReplyTimer));
+    EXPECT_EQ(station->scheduling.busyCount, 0);
+
+    // The count is shared: a clear tick sends without resetting it.
+    transmitWindow.type("first");
+    replyTimerTick(*station);
+    setSquelchLevel(500);
+    replyTimerTick(*station);
+    EXPECT_EQ(station->queuedClicks.front(), kTxButton);
+    EXPECT_EQ(station->scheduling.busyCount, 1);
+}
+
+TEST_F(RunModes, TxInhibitOffSendsAtTheFirstTick) {
+    station->flags.txInhibit = false;
+    setSquelchLevel(300);
+    transmitWindow.type("answer");
+    timers.start(kReplyTimer, 800);
+    replyTimerTick(*station);
+    runQueuedClicks(*station);
+    EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
+}
+
+TEST_F(RunModes, QueuedMessageFileIsTakenOnceItStopsGrowing) {
+    std::ofstream(folder / "Shared/Data.txt", std::ios::binary) << std::string(30000, 'q');
+    dataFileTimerTick(*station);  // first sight: remembered
+    EXPECT_EQ(transmitWindow.length(), 0u);
+    std::ofstream(folder / "Shared/Data.txt", std::ios::binary | std::ios::app) << "more";
+    dataFileTimerTick(*station);  // it grew: still being written
+    EXPECT_EQ(transmitWindow.length(), 0u);
+    dataFileTimerTick(*station);
+    EXPECT_EQ(transmitWindow.text(), std::string(20000, 'q'));
+    EXPECT_FALSE(exists("Shared/Data.txt"));
+    EXPECT_GE(timers.periodMs(kReplyTimer), 500);
+    EXPECT_LT(timers.periodMs(kReplyTimer), 3500);
+}
+
+TEST_F(RunModes, SoundingWithAndWithoutText) {
+    setSquelchLevel(500);
+    runCommand(*station, kSoundButton);
+    runQueuedClicks(*station);
+    EXPECT_EQ(transmitWindow.text(), " \nnocall:a3  \b  ");  // the bare frame
+    EXPECT_EQ(timers.periodMs(kSoundingTimer), 1800000);
+    runCommand(*station, kRxButton);
+    transmitWindow.replace("");
+
+    station->flags.soundingTextOn = true;
+    station->flags.propSounding = true;
+    soundingTimerTick(*station);
+    runQueuedClicks(*station);
+    EXPECT_EQ(transmitWindow.text(), " \nnocall:a3 " + station->profile.locatorWithCrc + "  \b  ");
+}
+
+TEST_F(RunModes, ButtonsThatNeedActiveMode) {
+    runCommand(*station, kActiveButton);
+    for (int button : {kSoundButton, kSaveButton, kMsgRxButton}) runCommand(*station, button);
+    EXPECT_FALSE(station->flags.soundingActive);
+    EXPECT_FALSE(station->flags.emergencySave);
+    EXPECT_FALSE(station->flags.messageToggle);
+    EXPECT_TRUE(station->queuedClicks.empty());
+}
+
+TEST_F(RunModes, MessageButtonShowsTheFolderOrTheLastFile) {
+    runCommand(*station, kMsgRxButton);
+    EXPECT_EQ(ui.events.back(), "open-folder: " + folder.string());
+    runCommand(*station, kMsgRxButton);
+    station->lastFilePath = (folder / "Shared/notes.txt").string();
+    runCommand(*station, kMsgRxButton);
+    EXPECT_EQ(ui.events.back(), "show-file: " + station->lastFilePath);
+}
+
+TEST_F(RunModes, ShutdownWhileTransmittingUnkeysTheRadio) {
+    setSquelchLevel(500);
+    runCommand(*station, kTxButton);
+    ASSERT_TRUE(radio.keyed);
+    shutDown(*station);
+    EXPECT_FALSE(radio.keyed);
+}
+
+}  // namespace
+}  // namespace verevav

@@ -1,0 +1,73 @@
+#pragma once
+// One station with in-memory ports in a fresh folder, fed decoded characters
+// directly: the protocol without the modem.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "selcall/header_detection.h"
+#include "station/memory_ports.h"
+#include "station/memory_text_area.h"
+#include "station/run_mode.h"
+#include "station/station.h"
+
+namespace verevav {
+
+class StationFixture : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+    std::int64_t samples = 0;
+    MemoryTextArea receiveScreen, monitorScreen;
+    MemoryTransmitText transmitWindow;
+    MemoryUi ui;
+    VirtualTimers timers{samples};
+    VirtualClock clock{LocalTime{2026, 12, 14, 13, 45, 10}, samples};
+    SeededRandom random{1};
+    MemoryAudio audio;
+    MemoryRadio radio;
+    std::unique_ptr<Station> station;
+
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("verevav-station-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        start();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // A station as after program start, with the callsign of the setup file in folder.
+    void start() {
+        station = std::make_unique<Station>(folder, StationPorts{receiveScreen, monitorScreen, transmitWindow, ui, timers,
+                                                                 clock, random, audio, radio});
+        startUp(*station);
+        setSquelchLevel(400);  // a signal is being received: the squelch is open
+    }
+    void setCallsign(const std::string& callsign) { station->profile.callsign = callsign; }
+    void setSquelchLevel(int level) { station->receiver->decoder.squelchLevel = level; }
+
+    // Characters as the receiver decodes them.
+    void receive(std::string_view chars) {
+        for (char c : chars) {
+            station->receiver->rxHistory.append(c);
+            onDecodedCharacter(*station, c);
+        }
+    }
+    // A whole framed message from another station, as its command 309 sends it.
+    void receiveFrom(const std::string& callsign, const std::string& text);
+
+    std::string file(const std::string& relative) const {
+        std::ifstream f(folder / relative, std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    bool exists(const std::string& relative) const { return std::filesystem::exists(folder / relative); }
+};
+
+}  // namespace verevav
