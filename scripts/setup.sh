@@ -5,7 +5,8 @@
 #   scripts/setup.sh --bench  also what the benchmarks need
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libfftw3-dev libsndfile1-dev libsamplerate0-dev libgtest-dev)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libfftw3-dev libsndfile1-dev libsamplerate0-dev
+          libgtest-dev)
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libbenchmark-dev gnuplot-nox time)
 else

@@ -37,9 +37,11 @@ constexpr const char* kDescription =
     "-Locator and radiated power\n"
     "-Sounding message";
 
-// Reads as a line reader with room for capacity characters does: up to and
-// including the line end, or capacity characters, or to the end of the text.
-// A line longer than the room leaves its rest for the next read.
+// Reads a line into a field of the given capacity: up to and including the
+// line end, or capacity characters, or to the end of the text. A line longer
+// than the field leaves its rest for the next read. A line end right after a
+// full field belongs to that field, so a value of exactly the capacity, as it
+// is saved, loads back in place instead of moving every later value down.
 class LineReader {
 public:
     explicit LineReader(const std::string& text) : text_(text) {}
@@ -47,10 +49,18 @@ public:
     bool read(std::size_t capacity, std::string& field) {
         if (position_ >= text_.size()) return false;
         std::size_t end = position_;
+        bool lineEnded = false;
         while (end < text_.size() && end - position_ < capacity) {
-            if (text_[end++] == '\n') break;
+            if (text_[end++] == '\n') {
+                lineEnded = true;
+                break;
+            }
         }
         field = text_.substr(position_, end - position_);
+        if (!lineEnded) {
+            if (text_.compare(end, 1, "\n") == 0) end += 1;
+            else if (text_.compare(end, 2, "\r\n") == 0) end += 2;
+        }
         position_ = end;
         field.resize(std::min(field.size(), field.find('\0')));  // a text field ends at a zero byte
         return true;

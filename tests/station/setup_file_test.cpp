@@ -58,13 +58,18 @@ TEST(SetupFile, CarriageReturnsAndExactCapacity) {
     EXPECT_EQ(parseSetupText(crlf).profile.qth, "noplace");
     EXPECT_EQ(parseSetupText(crlf).window.height, 575);
 
-    // Exactly 79 characters: the line end is read as the next, empty, line.
+    // Exactly 79 characters: the line end that follows still ends that line.
     std::string text = kDefaultValues;
     text.replace(0, 4, std::string(79, 'P'));
-    const SetupValues v = parseSetupText(text);
+    SetupValues v = parseSetupText(text);
     EXPECT_EQ(v.rig.portName, std::string(79, 'P'));
-    EXPECT_EQ(v.rig.baudRate, 0);
-    EXPECT_EQ(v.rig.parity, "9600");
+    EXPECT_EQ(v.rig.baudRate, 9600);
+    EXPECT_EQ(v.rig.parity, "N");
+    // ...so such a value survives saving and loading.
+    v.profile.qth = std::string(255, 'q');
+    const SetupValues back = parseSetupText(setupText(v));
+    EXPECT_EQ(back.profile.qth, v.profile.qth);
+    EXPECT_EQ(back.rig.catTransmit, "FEFE76E01C0001FD");
 }
 
 TEST(SetupFile, SavedValuesLoadAgain) {
