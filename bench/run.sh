@@ -2,6 +2,7 @@
 # Runs the benchmarks and writes their figures to docs/:
 #   - the receiver's speed on one hour of noisy signal, in process and through
 #     `verevav-modem decode` (time and peak memory of the whole tool);
+#   - CPU time of the simulator for a query and its answer at 0.5 baud;
 #   - character error rate against SNR: docs/sensitivity.csv and .png, and the
 #     table of SNR at 10 % and 1 % character errors on standard output.
 # Takes about three minutes on two cores.
@@ -14,6 +15,9 @@ trap 'rm -rf "$work"' EXIT
 
 echo "== receiver speed (in process, one core)"
 "$dir/bench/verevav_bench_decode" --benchmark_counters_tabular=true 2>/dev/null
+
+echo "== simulator: a query and its answer at 0.5 baud"
+"$dir/bench/verevav_bench_simulate" 2>/dev/null
 
 echo "== verevav-modem decode on one hour of signal at -20 dB"
 text=""

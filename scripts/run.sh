@@ -17,3 +17,6 @@ echo "== channel: noise at -16 dB SNR in 2500 Hz, 0.5 Hz offset"
 echo "== decode:"
 "$modem" decode "$work/noisy.wav"
 echo
+echo "== simulate: two stations, a signal report asked and answered (docs/examples/query.txt)"
+"$modem" simulate docs/examples/query.txt --out "$work/query.out" | grep -E 'tx window|receive: "\\n[A-Z0-9]+:'
+echo "(the whole transcript and each station's folder: verevav-modem simulate docs/examples/query.txt)"
