@@ -24,7 +24,6 @@
 #include "selcall/relay_and_alert.h"
 #include "station/commands.h"
 #include "station/memory_ports.h"
-#include "station/memory_text_area.h"
 #include "station/run_mode.h"
 #include "station/station.h"
 
@@ -38,19 +37,12 @@ fs::path working;  // the station's working folder
 long runs = 0;
 
 // One station for the whole run; each input starts from its state after start-up.
-struct Harness {
-    std::int64_t samples = 0;
-    MemoryTextArea receiveScreen, monitorScreen;
-    MemoryTransmitText transmitWindow;
-    MemoryUi ui;
-    VirtualTimers timers{samples};
-    VirtualClock clock{LocalTime{2026, 12, 14, 13, 45, 10}, samples};
-    SeededRandom random{1};
-    MemoryAudio audio;
-    MemoryRadio radio;
-    Station station{working, {receiveScreen, monitorScreen, transmitWindow, ui, timers, clock, random, audio, radio}};
+const std::int64_t kTimeStandsStill = 0;
 
-    Harness() { startUp(station); }
+struct Harness : MemoryPorts {
+    Station station{working, ports()};
+
+    Harness() : MemoryPorts(kTimeStandsStill, LocalTime{2026, 12, 14, 13, 45, 10}, 1) { startUp(station); }
     void reset() {
         station.flags = ShellFlags{};
         station.selcall = SelcallState{};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "station/memory_text_area.h"
 #include "station/station_ports.h"
 
 namespace verevav {
@@ -112,5 +113,24 @@ private:
 };
 
 const char* pictureModeLetter(PictureMode mode);
+
+// Every port of one station, in memory, on a virtual clock of samples.
+struct MemoryPorts {
+    MemoryPorts(const std::int64_t& samples, LocalTime start, std::uint64_t seed)
+        : timers(samples), clock(start, samples), random(seed) {}
+    StationPorts ports() {
+        return {receiveScreen, monitorScreen, transmitWindow, ui, timers, clock, random, audio, radio};
+    }
+
+    MemoryTextArea receiveScreen;
+    MemoryTextArea monitorScreen;
+    MemoryTransmitText transmitWindow;
+    MemoryUi ui;
+    VirtualTimers timers;
+    VirtualClock clock;
+    SeededRandom random;
+    MemoryAudio audio;
+    MemoryRadio radio;
+};
 
 }  // namespace verevav

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/read_file.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,13 +18,6 @@ namespace verevav {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 TEST(Records, HeardRecordSignalReportAndAlertText) {
     const LocalTime t{2026, 12, 14, 13, 45, 10};
@@ -42,15 +37,15 @@ TEST(Records, ListingsOfTheSharedFolder) {
     produceListings(dir, dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
     // The short listing is made first, before any long one exists; each shows
     // itself, and the long one shows the short one as just written.
-    EXPECT_EQ(slurp(dir / "Short.G0ABC"), "Short.G0ABC\nb.txt\nFolder: old\na.txt\n");
-    EXPECT_EQ(slurp(dir / "Long.G0ABC"),
+    EXPECT_EQ(readFile(dir / "Short.G0ABC"), "Short.G0ABC\nb.txt\nFolder: old\na.txt\n");
+    EXPECT_EQ(readFile(dir / "Long.G0ABC"),
               "04-03-2026 05:06\t\t0\tLong.G0ABC\n"
               "04-03-2026 05:06\t\t36\tShort.G0ABC\n"
               "04-03-2026 05:06\t\t2\tb.txt\n"
               "\t\t\t\tFolder: old\n"
               "04-03-2026 05:06\t\t5\ta.txt\n");
     produceListings(dir, dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
-    EXPECT_EQ(slurp(dir / "Short.G0ABC"), "Long.G0ABC\nShort.G0ABC\nb.txt\nFolder: old\na.txt\n");
+    EXPECT_EQ(readFile(dir / "Short.G0ABC"), "Long.G0ABC\nShort.G0ABC\nb.txt\nFolder: old\na.txt\n");
     fs::remove_all(dir);
 }
 
@@ -58,15 +53,15 @@ TEST(Records, RawPeakFileAndItsWrap) {
     const fs::path file = fs::temp_directory_path() / ("verevav-peaks-" + std::to_string(::getpid()) + ".RS");
     PeakLog log;
     writeRawFile(log, file);
-    EXPECT_EQ(slurp(file), "");
+    EXPECT_EQ(readFile(file), "");
     for (int bin : {3072, 3075, 3211}) log.append(bin);
     writeRawFile(log, file);
-    EXPECT_EQ(slurp(file), "3072,3075,3211,");
+    EXPECT_EQ(readFile(file), "3072,3075,3211,");
     for (int i = 3; i < PeakLog::kEntries; ++i) log.append(3100);
     EXPECT_EQ(log.peakCount, 0);  // 400001 entries, then the front again
     log.append(3200);
     writeRawFile(log, file);
-    EXPECT_EQ(slurp(file), "3200,");
+    EXPECT_EQ(readFile(file), "3200,");
     fs::remove(file);
 }
 

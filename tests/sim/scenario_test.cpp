@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/read_file.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,13 +16,6 @@ namespace verevav::sim {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 struct SimRun {
     fs::path out;
@@ -40,12 +35,12 @@ struct SimRun {
                 return static_cast<double>(l.sample) / 8000.0;
         return -1;
     }
-    std::string file(const std::string& station, const std::string& path) const { return slurp(out / station / path); }
+    std::string file(const std::string& station, const std::string& path) const { return readFile(out / station / path); }
     bool exists(const std::string& station, const std::string& path) const { return fs::exists(out / station / path); }
 };
 
 SimRun simulate(const std::string& name, std::uint64_t seed = 0) {
-    Scenario scenario = parseScenario(slurp(fs::path(VEREVAV_SIM_SCENARIOS) / name));
+    Scenario scenario = parseScenario(readFile(fs::path(VEREVAV_SIM_SCENARIOS) / name));
     if (seed) scenario.seed = seed;
     SimRun run;
     run.out = fs::temp_directory_path() / ("verevav-sim-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(seed));
@@ -205,7 +200,7 @@ TEST(Scenario, SameScenarioAndSeedSameRun) {
     const SimRun second = simulate("file_send.txt", 21);
     EXPECT_EQ(first.transcript, second.transcript);
     for (const char* file : {"B/Shared/report.txt", "B/Shared/Long.DL1XYZ", "B/Heardlog.txt", "A/VEZIVUz100_setup.txt"})
-        EXPECT_EQ(slurp(first.out / file), slurp(second.out / file)) << file;
+        EXPECT_EQ(readFile(first.out / file), readFile(second.out / file)) << file;
     EXPECT_NE(first.transcript, simulate("file_send.txt", 22).transcript);
 }
 

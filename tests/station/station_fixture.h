@@ -7,28 +7,24 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "selcall/header_detection.h"
 #include "station/memory_ports.h"
 #include "station/memory_text_area.h"
 #include "station/run_mode.h"
 #include "station/station.h"
+#include "tests/read_file.h"
 
 namespace verevav {
 
-class StationFixture : public ::testing::Test {
+// Time stands still here: the tests call the timers' ticks themselves.
+inline const std::int64_t kTimeStandsStill = 0;
+
+class StationFixture : public ::testing::Test, protected MemoryPorts {
 protected:
+    StationFixture() : MemoryPorts(kTimeStandsStill, LocalTime{2026, 12, 14, 13, 45, 10}, 1) {}
+
     std::filesystem::path folder;
-    std::int64_t samples = 0;
-    MemoryTextArea receiveScreen, monitorScreen;
-    MemoryTransmitText transmitWindow;
-    MemoryUi ui;
-    VirtualTimers timers{samples};
-    VirtualClock clock{LocalTime{2026, 12, 14, 13, 45, 10}, samples};
-    SeededRandom random{1};
-    MemoryAudio audio;
-    MemoryRadio radio;
     std::unique_ptr<Station> station;
 
     void SetUp() override {
@@ -43,8 +39,7 @@ protected:
 
     // A station as after program start, with the callsign of the setup file in folder.
     void start() {
-        station = std::make_unique<Station>(folder, StationPorts{receiveScreen, monitorScreen, transmitWindow, ui, timers,
-                                                                 clock, random, audio, radio});
+        station = std::make_unique<Station>(folder, ports());
         startUp(*station);
         setSquelchLevel(400);  // a signal is being received: the squelch is open
     }
@@ -61,12 +56,7 @@ protected:
     // A whole framed message from another station, as its command 309 sends it.
     void receiveFrom(const std::string& callsign, const std::string& text);
 
-    std::string file(const std::string& relative) const {
-        std::ifstream f(folder / relative, std::ios::binary);
-        std::ostringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string file(const std::string& relative) const { return readFile(folder / relative); }
     bool exists(const std::string& relative) const { return std::filesystem::exists(folder / relative); }
 };
 

@@ -1,6 +1,8 @@
 // The modem tool as a user runs it: exit codes, messages and whole pipelines.
 
 #include <gtest/gtest.h>
+
+#include "tests/read_file.h"
 #include <samplerate.h>
 #include <sndfile.h>
 #include <sys/wait.h>
@@ -23,13 +25,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 class ModemTool : public ::testing::Test {
 protected:
     fs::path dir;
@@ -47,7 +42,7 @@ protected:
         const std::string command = std::string(VEREVAV_MODEM_TOOL) + " " + args + " <" + (dir / "stdin").string() +
                                     " >" + (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(dir / "stdout"), slurp(dir / "stderr")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(dir / "stdout"), readFile(dir / "stderr")};
     }
 
     // Writes samples (rows of channels) with libsndfile in the given format.
@@ -88,7 +83,7 @@ TEST_F(ModemTool, HelpAndUsageErrors) {
 
 TEST_F(ModemTool, BadInputFilesAreRefusedWithOneLine) {
     ASSERT_EQ(run("encode --text 'hi there' -o " + file("good.wav").string()).exitCode, 0);
-    const std::string good = slurp(file("good.wav"));
+    const std::string good = readFile(file("good.wav"));
     std::ofstream(file("empty.wav"), std::ios::binary);
     std::ofstream(file("text.wav"), std::ios::binary) << "this is not audio at all, just some words\n";
     std::ofstream(file("cut.wav"), std::ios::binary) << good.substr(0, good.size() / 2);
@@ -166,8 +161,8 @@ TEST_F(ModemTool, ChannelIsRepeatable) {
     for (const char* out : {"a.wav", "b.wav"})
         ASSERT_EQ(run("channel --snr -20 --seed 42 " + file("c.wav").string() + " -o " + file(out).string()).exitCode, 0);
     ASSERT_EQ(run("channel --snr -20 --seed 43 " + file("c.wav").string() + " -o " + file("d.wav").string()).exitCode, 0);
-    EXPECT_EQ(slurp(file("a.wav")), slurp(file("b.wav")));
-    EXPECT_NE(slurp(file("a.wav")), slurp(file("d.wav")));
+    EXPECT_EQ(readFile(file("a.wav")), readFile(file("b.wav")));
+    EXPECT_NE(readFile(file("a.wav")), readFile(file("d.wav")));
 }
 
 }  // namespace

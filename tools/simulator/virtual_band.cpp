@@ -52,7 +52,7 @@ void writeFile(const fs::path& path, const std::string& content) {
 
 SimStation::SimStation(const std::string& stationName, const fs::path& stationFolder, const LocalTime& start,
                        const std::int64_t& samples, std::uint64_t seed)
-    : name(stationName), folder(stationFolder), timers(samples), clock(start, samples), random(seed), noise(seed ^ 0x5eedULL) {}
+    : MemoryPorts(samples, start, seed), name(stationName), folder(stationFolder), noise(seed ^ 0x5eedULL) {}
 
 VirtualBand::VirtualBand(const Scenario& scenario, const fs::path& outDir) : scenario_(scenario), outDir_(outDir) {
     const std::size_t n = scenario_.stations.size();
@@ -110,9 +110,7 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& spec) {
         if (t.rfind("1 ", 0) == 0 || t.rfind("2 ", 0) == 0) transcript_.event(now_, name, kind, t);  // the protocol's timers
     };
 
-    StationPorts ports{st.receiveScreen, st.monitorScreen, st.transmitWindow, st.ui, st.timers,
-                       st.clock,         st.random,        st.audio,          st.radio};
-    st.station = std::make_unique<Station>(st.folder, ports);
+    st.station = std::make_unique<Station>(st.folder, st.ports());
     Station& s = *st.station;
     const LocalTime start = scenario_.start;
     s.fileTimes = [start](const fs::path&) { return start; };  // listings alike on every run

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "station/memory_ports.h"
-#include "station/memory_text_area.h"
 #include "station/station.h"
 #include "tools/simulator/scenario.h"
 #include "tools/simulator/transcript.h"
@@ -19,21 +18,12 @@
 namespace verevav::sim {
 
 // One simulated station: the core with in-memory ports.
-struct SimStation {
+struct SimStation : MemoryPorts {
     SimStation(const std::string& name, const std::filesystem::path& folder, const LocalTime& start,
                const std::int64_t& clock, std::uint64_t seed);
 
     std::string name;
     std::filesystem::path folder;
-    MemoryTextArea receiveScreen;
-    MemoryTextArea monitorScreen;
-    MemoryTransmitText transmitWindow;
-    MemoryUi ui;
-    VirtualTimers timers;
-    VirtualClock clock;
-    SeededRandom random;
-    MemoryAudio audio;
-    MemoryRadio radio;
     std::unique_ptr<Station> station;
     tools::GaussianNoise noise;
     std::vector<float> sent;            // this step's transmitted samples
