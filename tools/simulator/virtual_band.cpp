@@ -66,28 +66,28 @@ VirtualBand::VirtualBand(const Scenario& scenario, const fs::path& outDir) : sce
             if (scenario_.stations[i].name == name) return i;
         throw ScenarioError("unknown station " + name);
     };
-    for (const LinkSpec& spec : scenario_.links) {
-        Link& link = links_[index(spec.from)][index(spec.to)];
-        link.gain = spec.heard ? linkGain(spec.snrDb) : 0.0f;
-        link.shifter = spec.offsetHz != 0 ? std::make_unique<tools::FrequencyShifter>(spec.offsetHz) : nullptr;
+    for (const LinkSpec& declared : scenario_.links) {
+        Link& link = links_[index(declared.from)][index(declared.to)];
+        link.gain = declared.heard ? linkGain(declared.snrDb) : 0.0f;
+        link.shifter = declared.offsetHz != 0 ? std::make_unique<tools::FrequencyShifter>(declared.offsetHz) : nullptr;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const StationSpec& spec = scenario_.stations[i];
-        auto st = std::make_unique<SimStation>(spec.name, outDir_ / spec.name, scenario_.start, now_,
+        const StationSpec& declared = scenario_.stations[i];
+        auto st = std::make_unique<SimStation>(declared.name, outDir_ / declared.name, scenario_.start, now_,
                                                scenario_.seed * 1000003u + i * 7919u + 1);
-        setUpStation(*st, spec);
+        setUpStation(*st, declared);
         stations_.push_back(std::move(st));
     }
 }
 
 VirtualBand::~VirtualBand() = default;
 
-void VirtualBand::setUpStation(SimStation& st, const StationSpec& spec) {
+void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
     fs::remove_all(st.folder);
     fs::create_directories(st.folder);
     const auto setting = [&](const std::string& key) -> const std::string* {
-        const auto it = spec.settings.find(key);
-        return it == spec.settings.end() ? nullptr : &it->second;
+        const auto it = declared.settings.find(key);
+        return it == declared.settings.end() ? nullptr : &it->second;
     };
 
     // The operator configured the station before this run: its setup file.
@@ -116,7 +116,7 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& spec) {
     s.fileTimes = [start](const fs::path&) { return start; };  // listings alike on every run
     startUp(s);
 
-    for (const auto& [key, value] : spec.settings) {
+    for (const auto& [key, value] : declared.settings) {
         if (key == "speed") {
             if (value == "1") s.modem.symbolLengthFactor = 1.0f;
             else if (value == "0.5") s.modem.symbolLengthFactor = 2.0f;

@@ -57,7 +57,7 @@ private:
         float gain = 0.0f;  // 0: no path
         std::unique_ptr<tools::FrequencyShifter> shifter;
     };
-    void setUpStation(SimStation& st, const StationSpec& spec);
+    void setUpStation(SimStation& st, const StationSpec& declared);
 
     Scenario scenario_;
     std::filesystem::path outDir_;
