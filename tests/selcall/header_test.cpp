@@ -94,3 +94,42 @@ TEST_F(HeaderDetection, AMessageLongerThanItsBufferIsCut) {
 
 }  // namespace
 }  // namespace verevav
+
+namespace verevav {
+namespace {
+
+TEST_F(HeaderDetection, EmergencySaveWritesThePeaksWhenTheSquelchCloses) {
+    runCommand(*station, kSaveButton);
+    ASSERT_TRUE(station->flags.emergencySave);
+    receive("xq");  // collected without any header while SAVE is armed
+    EXPECT_TRUE(station->selcall.collecting);
+    for (int bin : {3072, 3075, 3211}) {
+        station->receiver->decoder.peakBin = bin;
+        onReceiveBlock(*station);
+    }
+    setSquelchLevel(500);
+    receive("z");
+    EXPECT_EQ(file("Shared/emergency.enc.RS"), "3072,3075,3211,");
+    EXPECT_EQ(station->lastFilePath, (folder / "Shared/emergency.enc.RS").string());
+    EXPECT_EQ(station->selcall.messageText, "");
+    EXPECT_EQ(station->peakLog.peakCount, 0);
+    runQueuedClicks(*station);  // the SAVE button disarms itself
+    EXPECT_FALSE(station->flags.emergencySave);
+    EXPECT_EQ(ui.pictures[kSaveButton], "IMG_BITMAP_SAVE_OFF");
+}
+
+TEST_F(HeaderDetection, PeaksAreKeptOnlyWhileAMessageIsCollected) {
+    station->receiver->decoder.peakBin = 3100;
+    onReceiveBlock(*station);
+    EXPECT_EQ(station->peakLog.peakCount, 0);
+    receive(" \nG0ABC:" + crc8Hex(crc8("G0ABC")));
+    onReceiveBlock(*station);
+    betweenReceiveBlocks(*station);
+    EXPECT_EQ(station->peakLog.peakCount, 1);
+    setSquelchLevel(500);
+    betweenReceiveBlocks(*station);  // a closed squelch between blocks starts the log again
+    EXPECT_EQ(station->peakLog.peakCount, 0);
+}
+
+}  // namespace
+}  // namespace verevav
