@@ -13,6 +13,7 @@
 
 #include "bench/english_text.h"
 #include "modem/receiver.h"
+#include "station/memory_text_area.h"
 #include "modem/whole_signal.h"
 #include "tools/test_channel.h"
 
@@ -35,11 +36,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace verevav {
 namespace {
-
-class NullScreen final : public TextArea {
-public:
-    void append(std::string_view, Rgb) override {}
-};
 
 class Counter final : public DecodedCharacterListener {
 public:
@@ -69,7 +65,7 @@ void DecodeOneHour(benchmark::State& state) {
     const std::vector<float>& signal = oneHourOfNoisySignal();
     const ModemConfig config;
     const ShellFlags flags;
-    NullScreen screen;
+    NullTextArea screen;
     long allocationsWhileDecoding = 0;
     long characters = 0;
     for (auto _ : state) {
@@ -101,7 +97,7 @@ void ReceiveOneBlock(benchmark::State& state) {
     const std::vector<float>& signal = oneHourOfNoisySignal();
     const ModemConfig config;
     const ShellFlags flags;
-    NullScreen screen;
+    NullTextArea screen;
     auto rx = std::make_unique<Receiver>();
     std::size_t position = 0;
     for (auto _ : state) {

@@ -9,11 +9,6 @@
 namespace verevav {
 namespace {
 
-class NullScreen final : public TextArea {
-public:
-    void append(std::string_view, Rgb) override {}
-};
-
 class Collector final : public DecodedCharacterListener {
 public:
     std::string text;
@@ -27,7 +22,7 @@ void renderTransmission(std::string_view text, const ModemConfig& config,
     IfkTransmitter tx;
     ShellFlags flags;
     MemoryTransmitText transmitWindow{std::string(text)};
-    NullScreen receiveScreen;
+    NullTextArea receiveScreen;
     std::vector<float> chunk(8192);
     for (;;) {
         const TransmitResult result = generateTransmitSamples(tx, config, {transmitWindow, receiveScreen, flags}, chunk);
@@ -48,7 +43,7 @@ std::vector<float> renderTransmission(std::string_view text, const ModemConfig& 
 std::string decodeSignal(std::span<const float> samples, const ModemConfig& config) {
     auto rx = std::make_unique<Receiver>();
     ShellFlags flags;
-    NullScreen screen;
+    NullTextArea screen;
     Collector collector;
     receiveSamples(*rx, config, {screen, screen, flags, &collector}, samples);
     const std::vector<float> silence(kListeningTail, 0.0f);

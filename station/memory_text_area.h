@@ -27,6 +27,12 @@ private:
     std::vector<Rgb> colours_;
 };
 
+// A screen nobody looks at: the offline tool and the benchmarks.
+class NullTextArea final : public TextArea {
+public:
+    void append(std::string_view, Rgb) override {}
+};
+
 class MemoryTransmitText final : public TransmitText {
 public:
     explicit MemoryTransmitText(std::string text = {}) : text_(std::move(text)), caret_(text_.size()) {}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "modem/receiver.h"
+#include "station/memory_text_area.h"
 #include "modem/whole_signal.h"
 #include "tools/cli_options.h"
 #include "tools/commands.h"
@@ -36,10 +37,6 @@ public:
     void append(std::string_view text, Rgb) override { std::fwrite(text.data(), 1, text.size(), stdout); }
 };
 
-class NullScreen final : public TextArea {
-public:
-    void append(std::string_view, Rgb) override {}
-};
 
 class DecodedOutput final : public DecodedCharacterListener {
 public:
@@ -92,7 +89,7 @@ int runDecode(const std::vector<std::string>& args) {
 
     const bool screenOnly = line.has("--screen");
     StdoutScreen monitor;
-    NullScreen nowhere;
+    NullTextArea nowhere;
     DecodedOutput output(line.has("--verbose"));
     ShellFlags flags;  // Active mode, as at program start
     auto rx = std::make_unique<Receiver>();
