@@ -19,7 +19,7 @@ constexpr const char* kHelp =
     "  --snr     white Gaussian noise: signal power over the noise power in 2500 Hz, in dB.\n"
     "            Signal power is the mean square of all samples of IN.wav, silence included.\n"
     "  --seed    noise seed (default 1); the same seed gives the same output\n"
-    "Output: mono 32-bit float WAV at 8000 Hz.\n";
+    "Output: mono 32-bit float WAV at 8000 Hz. IN.wav or OUT.wav may be - for standard input or output.\n";
 
 }  // namespace
 

@@ -24,7 +24,7 @@ constexpr const char* kHelp =
     "  --spacing   FFT bins between tones: 3 (default) or 4\n"
     "  --call      frame the text as an Active station with this callsign does:\n"
     "              blank, line feed, CALLSIGN, ':', two CRC-8 digits, the text, end mark\n"
-    "  -o          the WAV file to write\n";
+    "  -o          the WAV file to write (- for standard output)\n";
 
 float symbolLengthFactorFor(const std::string& baud) {
     if (baud == "1") return 1.0f;

@@ -25,7 +25,10 @@ constexpr const char* kHelp =
     "example:\n"
     "  echo 'cq cq de g0abc' | verevav-modem encode -o clean.wav\n"
     "  verevav-modem channel --snr -20 clean.wav -o noisy.wav\n"
-    "  verevav-modem decode noisy.wav\n";
+    "  verevav-modem decode noisy.wav\n"
+    "or, through pipes (- is standard input or output):\n"
+    "  echo 'cq cq de g0abc' | verevav-modem encode -o - | verevav-modem channel --snr -20 - -o - |\n"
+    "    verevav-modem decode -\n";
 
 }  // namespace
 

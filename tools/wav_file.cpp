@@ -3,9 +3,13 @@
 #include <samplerate.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "modem/modem_constants.h"
@@ -20,40 +24,82 @@ std::uint32_t littleEndian32(const unsigned char* p) {
 
 // Walks the RIFF chunks to the data chunk so that a file cut short is refused
 // rather than decoded as if it were whole.
-void checkWavContainer(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw UsageError(path + ": cannot open");
+void checkWavContainer(std::istream& file, const std::string& name) {
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     file.seekg(0);
-    if (size == 0) throw UsageError(path + ": empty file");
+    if (size == 0) throw UsageError(name + ": empty file");
     unsigned char header[12];
     if (!file.read(reinterpret_cast<char*>(header), sizeof header) ||
         std::string(reinterpret_cast<char*>(header), 4) != "RIFF" ||
         std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
-        throw UsageError(path + ": not a WAV file");
+        throw UsageError(name + ": not a WAV file");
     std::streamoff position = 12;
     for (;;) {
         unsigned char chunk[8];
         if (!file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
-            throw UsageError(path + ": truncated WAV file (no data chunk)");
+            throw UsageError(name + ": truncated WAV file (no data chunk)");
         position += 8;
         const std::uint32_t length = littleEndian32(chunk + 4);
         if (std::string(reinterpret_cast<char*>(chunk), 4) == "data") {
             // 0 and 0xffffffff are what streaming writers leave when they cannot seek back.
             if (length != 0 && length != 0xffffffffu && position + length > size)
-                throw UsageError(path + ": truncated WAV file (data ends early)");
+                throw UsageError(name + ": truncated WAV file (data ends early)");
             return;
         }
         position += length + (length & 1u);
-        if (position > size) throw UsageError(path + ": truncated WAV file");
+        if (position > size) throw UsageError(name + ": truncated WAV file");
         file.seekg(position);
     }
+}
+
+// A WAV file held in memory, for standard input and output ("-"), which
+// cannot seek as libsndfile needs.
+struct MemoryFile {
+    std::string data;
+    sf_count_t position = 0;
+
+    static MemoryFile& of(void* user) { return *static_cast<MemoryFile*>(user); }
+    static sf_count_t length(void* user) { return static_cast<sf_count_t>(of(user).data.size()); }
+    static sf_count_t seek(sf_count_t offset, int whence, void* user) {
+        MemoryFile& m = of(user);
+        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m.position : length(user);
+        m.position = std::max<sf_count_t>(0, base + offset);
+        return m.position;
+    }
+    static sf_count_t read(void* out, sf_count_t count, void* user) {
+        MemoryFile& m = of(user);
+        const sf_count_t available = std::max<sf_count_t>(0, length(user) - m.position);
+        const sf_count_t n = std::min(count, available);
+        std::memcpy(out, m.data.data() + m.position, static_cast<std::size_t>(n));
+        m.position += n;
+        return n;
+    }
+    static sf_count_t write(const void* in, sf_count_t count, void* user) {
+        MemoryFile& m = of(user);
+        const auto end = static_cast<std::size_t>(m.position + count);
+        if (end > m.data.size()) m.data.resize(end);
+        std::memcpy(m.data.data() + m.position, in, static_cast<std::size_t>(count));
+        m.position += count;
+        return count;
+    }
+    static sf_count_t tell(void* user) { return of(user).position; }
+    static SF_VIRTUAL_IO* io() {
+        static SF_VIRTUAL_IO calls{length, seek, read, write, tell};
+        return &calls;
+    }
+};
+
+std::string readAll(std::istream& in) {
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace
 
 struct WavSource::Impl {
+    MemoryFile standardInput;
     SNDFILE* file = nullptr;
     SF_INFO info{};
     SRC_STATE* resampler = nullptr;
@@ -81,8 +127,17 @@ struct WavSource::Impl {
 };
 
 WavSource::WavSource(const std::string& path) : impl_(std::make_unique<Impl>()) {
-    checkWavContainer(path);
-    impl_->file = sf_open(path.c_str(), SFM_READ, &impl_->info);
+    if (path == "-") {
+        impl_->standardInput.data = readAll(std::cin);
+        std::istringstream check(impl_->standardInput.data);
+        checkWavContainer(check, "standard input");
+        impl_->file = sf_open_virtual(MemoryFile::io(), SFM_READ, &impl_->info, &impl_->standardInput);
+    } else {
+        std::ifstream check(path, std::ios::binary);
+        if (!check) throw UsageError(path + ": cannot open");
+        checkWavContainer(check, path);
+        impl_->file = sf_open(path.c_str(), SFM_READ, &impl_->info);
+    }
     if (!impl_->file) throw UsageError(path + ": unreadable WAV file (" + sf_strerror(nullptr) + ")");
     const int container = impl_->info.format & SF_FORMAT_TYPEMASK;
     if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) throw UsageError(path + ": not a WAV file");
@@ -147,6 +202,7 @@ std::vector<float> readWavLeft(const std::string& path) {
 }
 
 struct WavWriter::Impl {
+    MemoryFile standardOutput;
     SNDFILE* file = nullptr;
     std::string path;
     bool failed = false;
@@ -161,7 +217,8 @@ WavWriter::WavWriter(const std::string& path) : impl_(std::make_unique<Impl>()) 
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     impl_->path = path;
-    impl_->file = sf_open(path.c_str(), SFM_WRITE, &info);
+    impl_->file = path == "-" ? sf_open_virtual(MemoryFile::io(), SFM_WRITE, &info, &impl_->standardOutput)
+                              : sf_open(path.c_str(), SFM_WRITE, &info);
     if (!impl_->file) throw std::runtime_error(path + ": cannot write (" + sf_strerror(nullptr) + ")");
 }
 
@@ -175,8 +232,12 @@ void WavWriter::write(std::span<const float> samples) {
 
 void WavWriter::close() {
     if (!impl_->file) return;
-    const bool closedWell = sf_close(impl_->file) == 0;
+    bool closedWell = sf_close(impl_->file) == 0;
     impl_->file = nullptr;
+    if (impl_->path == "-") {
+        const std::string& wav = impl_->standardOutput.data;
+        closedWell = closedWell && std::fwrite(wav.data(), 1, wav.size(), stdout) == wav.size() && std::fflush(stdout) == 0;
+    }
     if (impl_->failed || !closedWell) throw std::runtime_error(impl_->path + ": could not write the whole file");
 }
 

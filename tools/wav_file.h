@@ -9,8 +9,9 @@
 
 namespace verevav::tools {
 
-// Streams the left channel of a WAV file as 8000 Hz samples. Throws
-// UsageError for a file that is missing, unreadable, truncated, empty or not WAV.
+// Streams the left channel of a WAV file ("-": standard input) as 8000 Hz
+// samples. Throws UsageError for a file that is missing, unreadable,
+// truncated, empty or not WAV.
 class WavSource {
 public:
     explicit WavSource(const std::string& path);
@@ -33,7 +34,7 @@ std::vector<float> readWavLeft(const std::string& path);
 
 class WavWriter {
 public:
-    explicit WavWriter(const std::string& path);  // mono, 32-bit float, 8000 Hz
+    explicit WavWriter(const std::string& path);  // mono, 32-bit float, 8000 Hz; "-": standard output
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;

@@ -39,7 +39,8 @@ protected:
 
     Outcome run(const std::string& args, const std::string& input = "") const {
         std::ofstream(dir / "stdin", std::ios::binary) << input;
-        const std::string command = std::string(VEREVAV_MODEM_TOOL) + " " + args + " <" + (dir / "stdin").string() +
+        // In a subshell, so that the redirections hold for a whole pipeline in args.
+        const std::string command = "( " + std::string(VEREVAV_MODEM_TOOL) + " " + args + " ) <" + (dir / "stdin").string() +
                                     " >" + (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(dir / "stdout"), readFile(dir / "stderr")};
@@ -111,6 +112,12 @@ TEST_F(ModemTool, EncodeChannelDecodeRoundTrip) {
     const Outcome decoded = run("decode " + file("noisy.wav").string());
     EXPECT_EQ(decoded.exitCode, 0);
     EXPECT_EQ(decoded.out, text.substr(0, text.size() - 1));  // the last character waits for a next symbol
+
+    // The same through pipes, "-" standing for standard input and output.
+    const std::string tool = VEREVAV_MODEM_TOOL;
+    const Outcome piped = run("encode --baud 1 -o - | " + tool + " channel --snr -15 --seed 3 - -o - | " + tool + " decode -", text);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, text.substr(0, text.size() - 1));
 
     const Outcome verbose = run("decode --verbose " + file("noisy.wav").string());
     std::istringstream lines(verbose.out);
