@@ -46,9 +46,7 @@ void startTransmitter(Station& station) {
     station.ports.ui.focusTransmitWindow();
 
     station.ports.audio.startTransmit();
-    station.transmitStreamRunning = true;
     station.ports.audio.stopReceive();
-    station.receiveStreamRunning = false;
     station.ports.radio.keyRadio();
     station.ports.timers.stop(kWaterfallTimer);
 }
@@ -62,9 +60,7 @@ void startReceiver(Station& station) {
     station.ports.ui.focusTransmitWindow();
     // The streams themselves keep the 50 ms between stopping one and starting the other.
     station.ports.audio.stopTransmit();
-    station.transmitStreamRunning = false;
     station.ports.audio.startReceive();
-    station.receiveStreamRunning = true;
     station.ports.radio.unkeyRadio();
     station.ports.timers.start(kWaterfallTimer, station.waterfallIntervalMs);
 }
@@ -77,9 +73,7 @@ void pause(Station& station) {
     station.flags.emergencySave = false;
     station.ports.ui.focusTransmitWindow();
     station.ports.audio.stopReceive();
-    station.receiveStreamRunning = false;
     station.ports.audio.stopTransmit();
-    station.transmitStreamRunning = false;
     station.ports.radio.unkeyRadio();
     station.ports.timers.stop(kWaterfallTimer);
 }

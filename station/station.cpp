@@ -65,7 +65,6 @@ void startUp(Station& station) {
     station.ports.audio.startTransmit();
     station.ports.audio.stopTransmit();
     station.ports.audio.startReceive();
-    station.receiveStreamRunning = true;
 
     station.profile.locatorWithCrc = locatorWithCrc(station.profile.locatorPower);
     station.ports.timers.start(kTimestampTimer, 970);
@@ -78,7 +77,6 @@ void shutDown(Station& station) {
     station.ports.timers.stop(kTimestampTimer);
     station.ports.timers.stop(kDataFileTimer);
     station.ports.audio.stopReceive();
-    station.receiveStreamRunning = false;
     // A keyed radio is never left on the air with no one at it.
     if (station.flags.runMode == RunMode::Transmitting) station.ports.radio.unkeyRadio();
 }

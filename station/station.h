@@ -68,8 +68,6 @@ struct Station {
     std::deque<int> queuedClicks;  // ClickControl: commands waiting to run, in order
     IfkTransmitter transmitter;
     std::unique_ptr<Receiver> receiver;
-    bool receiveStreamRunning = false;
-    bool transmitStreamRunning = false;
 };
 
 // The start-up of the station core, in order: folders, setup file, listings,
