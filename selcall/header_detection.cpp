@@ -66,7 +66,7 @@ void closeMessage(Station& station) {
     SelcallState& s = station.selcall;
     s.collecting = false;
     s.endMarkSeen = false;
-    processMessage(station, textColour(station.flags, kProtocolColour));
+    processMessage(station);  // what it shows comes in the colour of protocol output
     s.messageText.clear();
     if (station.flags.activeMode) station.ports.ui.showPicture(kActiveButton, "IMG_BITMAP_SELCAL_ON");
     s.headerSeen = false;

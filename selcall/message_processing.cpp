@@ -17,7 +17,6 @@ namespace {
 struct Message {
     std::string text;      // T
     std::uint8_t contentCrc = 0;
-    Rgb colour;
 
     // T[i], or 0 past its end (as the zero-filled message buffer reads).
     char at(std::size_t i) const { return i < text.size() ? text[i] : '\0'; }
@@ -34,7 +33,7 @@ std::uint8_t crcOfContent(const std::string& t) {
 
 // T runs from position 1 of the collected text (after the header's last
 // digit) up to the end mark's backspace.
-Message receivedMessage(const Station& station, Rgb colour) {
+Message receivedMessage(const Station& station) {
     const std::string& buffer = station.selcall.messageText;
     Message m;
     if (buffer.size() > 1) {
@@ -42,7 +41,6 @@ Message receivedMessage(const Station& station, Rgb colour) {
         m.text = buffer.substr(1, endMark == std::string::npos ? std::string::npos : endMark - 1);
     }
     m.contentCrc = crcOfContent(m.text);
-    m.colour = colour;
     return m;
 }
 
@@ -68,10 +66,7 @@ std::size_t lastAddress(const Station& station, const std::string& t) {
     return last;
 }
 
-void show(Station& station, const Message& m, std::size_t from) {
-    const std::string_view rest = m.from(from);
-    station.ports.receiveScreen.append("\n" + station.selcall.senderCallsign + ":" + std::string(rest), m.colour);
-}
+void show(Station& station, const Message& m, std::size_t from) { showReceived(station, m.from(from)); }
 
 // Speed one step up (">") or down ("<"), and the text that reports it.
 std::string changeSpeed(Station& station, bool faster) {
@@ -154,8 +149,8 @@ void showReceived(Station& station, std::string_view text) {
                                        textColour(station.flags, kProtocolColour));
 }
 
-void processMessage(Station& station, Rgb colour) {
-    Message m = receivedMessage(station, colour);
+void processMessage(Station& station) {
+    Message m = receivedMessage(station);
     station.selcall.contentCrc = m.contentCrc;
     logMessage(station, m);
 

@@ -7,14 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "station/text_area.h"
 
 namespace verevav {
 
 struct Station;
 
 // Processes the message collected since the header (the close of a message).
-void processMessage(Station& station, Rgb colour);
+void processMessage(Station& station);
 
 // Stops timer 1, types the requester's callsign and the text at the caret,
 // starts timer 1 with the delay.
@@ -27,7 +26,8 @@ int relayDelay(const Station& station);
 int randomDelay(Station& station);
 int alertAckDelay(Station& station);
 
-// Shows a line feed, the sender's callsign, ":" and the text on the receive screen.
+// Shows a line feed, the sender's callsign, ":" and the text on the receive
+// screen, in the colour of protocol output.
 void showReceived(Station& station, std::string_view text);
 
 }  // namespace verevav
