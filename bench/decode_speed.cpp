@@ -37,7 +37,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace verevav {
 namespace {
 
-class Counter final : public DecodedCharacterListener {
+class Counter final : public ReceiverListener {
 public:
     long characters = 0;
     void onDecodedCharacter(const Receiver&, unsigned char) override { ++characters; }

@@ -25,9 +25,9 @@ struct Receiver {
 
 // What the receiver tells the protocol, once per block in this order. The
 // receiver's state describes the block.
-class DecodedCharacterListener {
+class ReceiverListener {
 public:
-    virtual ~DecodedCharacterListener() = default;
+    virtual ~ReceiverListener() = default;
     // After the peak search, before any character of the block.
     virtual void onBlockDecoded(const Receiver&) {}
     // Every decoded character, after it entered the RxHistory, squelch or not.
@@ -40,7 +40,7 @@ struct ReceiverPorts {
     TextArea& receiveScreen;
     TextArea& monitorScreen;
     const ShellFlags& flags;
-    DecodedCharacterListener* listener = nullptr;
+    ReceiverListener* listener = nullptr;
 };
 
 // Runs the receiver over one audio buffer of left-channel samples.

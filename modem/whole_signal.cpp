@@ -9,7 +9,7 @@
 namespace verevav {
 namespace {
 
-class Collector final : public DecodedCharacterListener {
+class Collector final : public ReceiverListener {
 public:
     std::string text;
     void onDecodedCharacter(const Receiver&, unsigned char c) override { text += static_cast<char>(c); }

@@ -12,7 +12,7 @@ namespace verevav {
 namespace {
 
 // Hands the receiver's blocks and characters to the protocol.
-class ProtocolListener final : public DecodedCharacterListener {
+class ProtocolListener final : public ReceiverListener {
 public:
     explicit ProtocolListener(Station& station) : station_(station) {}
     void onBlockDecoded(const Receiver&) override { onReceiveBlock(station_); }

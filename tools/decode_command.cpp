@@ -39,7 +39,7 @@ public:
 };
 
 
-class DecodedOutput final : public DecodedCharacterListener {
+class DecodedOutput final : public ReceiverListener {
 public:
     explicit DecodedOutput(bool verbose) : verbose_(verbose) {}
     void onDecodedCharacter(const Receiver& rx, unsigned char c) override {

@@ -184,7 +184,7 @@ TEST(Notches, CompoundWithTheAveraging) {
 }
 
 // Records what the protocol would be told.
-struct Heard : DecodedCharacterListener {
+struct Heard : ReceiverListener {
     std::string text;
     std::vector<int> bins;
     void onDecodedCharacter(const Receiver& rx, unsigned char c) override {
