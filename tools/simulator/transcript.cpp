@@ -54,17 +54,12 @@ void Transcript::close(std::map<std::pair<std::string, std::string>, Open>::iter
 }
 
 void Transcript::flush(const std::string& station) {
-    std::vector<std::pair<std::size_t, TranscriptLine>> closing;
-    for (auto it = open_.begin(); it != open_.end();) {
-        if (it->first.first != station) {
-            ++it;
-            continue;
-        }
-        closing.push_back({it->second.order, {it->second.sample, station, it->first.second, quoted(it->second.text)}});
-        it = open_.erase(it);
-    }
-    std::sort(closing.begin(), closing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, line] : closing) lines_.push_back(std::move(line));
+    // This station's open lines, in the order they were opened.
+    std::vector<decltype(open_)::iterator> closing;
+    for (auto it = open_.begin(); it != open_.end(); ++it)
+        if (it->first.first == station) closing.push_back(it);
+    std::sort(closing.begin(), closing.end(), [](auto a, auto b) { return a->second.order < b->second.order; });
+    for (auto it : closing) close(it);
 }
 
 void Transcript::flush() {
