@@ -13,7 +13,6 @@
 
 #include "bench/english_text.h"
 #include "modem/receiver.h"
-#include "station/memory_text_area.h"
 #include "modem/whole_signal.h"
 #include "tools/test_channel.h"
 
@@ -64,8 +63,6 @@ const std::vector<float>& oneHourOfNoisySignal() {
 void DecodeOneHour(benchmark::State& state) {
     const std::vector<float>& signal = oneHourOfNoisySignal();
     const ModemConfig config;
-    const ShellFlags flags;
-    NullTextArea screen;
     long allocationsWhileDecoding = 0;
     long characters = 0;
     for (auto _ : state) {
@@ -76,7 +73,7 @@ void DecodeOneHour(benchmark::State& state) {
         const long before = allocations.load();
         // In audio-buffer-sized pieces, as the program feeds it.
         for (std::size_t i = 0; i < signal.size(); i += 256)
-            receiveSamples(*rx, config, {screen, screen, flags, &counter},
+            receiveSamples(*rx, config, counter,
                            std::span<const float>(signal).subspan(i, std::min<std::size_t>(256, signal.size() - i)));
         allocationsWhileDecoding = allocations.load() - before;
         characters = counter.characters;
@@ -96,12 +93,11 @@ BENCHMARK(DecodeOneHour)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 void ReceiveOneBlock(benchmark::State& state) {
     const std::vector<float>& signal = oneHourOfNoisySignal();
     const ModemConfig config;
-    const ShellFlags flags;
-    NullTextArea screen;
+    Counter counter;
     auto rx = std::make_unique<Receiver>();
     std::size_t position = 0;
     for (auto _ : state) {
-        receiveSamples(*rx, config, {screen, screen, flags, nullptr},
+        receiveSamples(*rx, config, counter,
                        std::span<const float>(signal).subspan(position, kBlockSize));
         position = (position + kBlockSize) % (signal.size() - kBlockSize);
     }

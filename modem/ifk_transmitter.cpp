@@ -14,24 +14,20 @@ constexpr double kTurn = 6.28318;
 
 // A character boundary: take the next character, or ask for RX when there is none.
 // Returns true when the text was used up.
-bool startNextCharacter(IfkTransmitter& tx, TransmitterPorts& ports) {
-    const auto next = ports.transmitWindow.takeFirst();
+bool startNextCharacter(IfkTransmitter& tx, CharacterSource& text) {
+    const auto next = text.takeNext();
     if (!next) return true;
     tx.currentChar = *next;
     const VaricodeEntry entry = encode(tx.currentChar);
     tx.currentTone = static_cast<std::int16_t>(nextTone(tx.previousTone, entry.primary));
     tx.secondaryPending = entry.hasSecondary();
-    if (tx.currentChar != '\r' && tx.currentChar != '\b') {
-        const char echo = static_cast<char>(tx.currentChar);
-        ports.receiveScreen.append(std::string_view(&echo, 1), textColour(ports.flags, kEchoColour));
-    }
     return false;
 }
 
 }  // namespace
 
 TransmitResult generateTransmitSamples(IfkTransmitter& tx, const ModemConfig& config,
-                                       TransmitterPorts ports, std::span<float> out) {
+                                       CharacterSource& text, std::span<float> out) {
     TransmitResult result;
     for (std::size_t frame = 0; frame < out.size(); ++frame) {
         // Read per sample, so a change of speed or spacing applies at once.
@@ -39,7 +35,7 @@ TransmitResult generateTransmitSamples(IfkTransmitter& tx, const ModemConfig& co
 
         if (static_cast<float>(tx.sampleCounter++) >= threshold) {
             tx.sampleCounter = 0;
-            if (startNextCharacter(tx, ports) && result.firstRxClick < 0)
+            if (startNextCharacter(tx, text) && result.firstRxClick < 0)
                 result.firstRxClick = static_cast<long>(frame);
         }
 

@@ -4,11 +4,10 @@
 // Its state is never reset: it carries over from one transmission to the next.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "modem/modem_config.h"
-#include "station/shell_flags.h"
-#include "station/text_area.h"
 
 namespace verevav {
 
@@ -22,11 +21,13 @@ struct IfkTransmitter {
     float phaseStep = 0.0f;
 };
 
-// Where the transmitter takes its text from and echoes what it sends.
-struct TransmitterPorts {
-    TransmitText& transmitWindow;
-    TextArea& receiveScreen;
-    const ShellFlags& flags;
+// Where the transmitter takes its characters: the front of the transmit text.
+// Whoever provides them also learns this way what is being sent (the echo).
+class CharacterSource {
+public:
+    virtual ~CharacterSource() = default;
+    // The next character to send, removed from the text; none when it is empty.
+    virtual std::optional<unsigned char> takeNext() = 0;
 };
 
 struct TransmitResult {
@@ -39,6 +40,6 @@ struct TransmitResult {
 // Fills out with the next samples (one channel; the audio layer writes the
 // same sample to left and right).
 TransmitResult generateTransmitSamples(IfkTransmitter& tx, const ModemConfig& config,
-                                       TransmitterPorts ports, std::span<float> out);
+                                       CharacterSource& text, std::span<float> out);
 
 }  // namespace verevav

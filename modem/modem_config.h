@@ -19,9 +19,4 @@ struct ModemConfig {
     int outputDevice = 0;
 };
 
-// The squelch is open for display when the level is at or below the threshold.
-inline bool squelchOpen(int squelchLevel, const ModemConfig& config) {
-    return squelchLevel <= config.squelchThreshold;
-}
-
 }  // namespace verevav

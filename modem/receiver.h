@@ -1,6 +1,7 @@
 #pragma once
-// The whole receiver: audio samples in, decoded characters out to the screens,
-// the RxHistory and whoever listens (the selective-call protocol).
+// The whole receiver: audio samples in, decoded characters out to the
+// RxHistory and to whoever listens. What the screens show of them, and what
+// the protocol makes of them, is decided above the modem.
 
 #include <cstdint>
 #include <span>
@@ -9,9 +10,8 @@
 #include "modem/notch.h"
 #include "modem/receiver_front_end.h"
 #include "modem/rx_history.h"
+#include "modem/squelch.h"
 #include "modem/tone_decoder.h"
-#include "station/shell_flags.h"
-#include "station/text_area.h"
 
 namespace verevav {
 
@@ -23,7 +23,12 @@ struct Receiver {
     std::int64_t samplesReceived = 0;  // for timestamps of decoded characters
 };
 
-// What the receiver tells the protocol, once per block in this order. The
+// Where the receiver's level lies against the operator's squelch threshold.
+inline Squelch squelchOf(const Receiver& rx, const ModemConfig& config) {
+    return squelchAt(rx.decoder.squelchLevel, config.squelchThreshold);
+}
+
+// What the receiver tells its listener, once per block in this order. The
 // receiver's state describes the block.
 class ReceiverListener {
 public:
@@ -36,15 +41,8 @@ public:
     virtual void betweenBlocks(const Receiver&) {}
 };
 
-struct ReceiverPorts {
-    TextArea& receiveScreen;
-    TextArea& monitorScreen;
-    const ShellFlags& flags;
-    ReceiverListener* listener = nullptr;
-};
-
 // Runs the receiver over one audio buffer of left-channel samples.
-void receiveSamples(Receiver& rx, const ModemConfig& config, ReceiverPorts ports,
+void receiveSamples(Receiver& rx, const ModemConfig& config, ReceiverListener& listener,
                     std::span<const float> samples);
 
 }  // namespace verevav

@@ -4,10 +4,24 @@
 
 #include "modem/ifk_transmitter.h"
 #include "modem/receiver.h"
-#include "station/memory_text_area.h"
 
 namespace verevav {
 namespace {
+
+// The text to send, taken from its front.
+class TextToSend final : public CharacterSource {
+public:
+    explicit TextToSend(std::string_view text) : rest_(text) {}
+    std::optional<unsigned char> takeNext() override {
+        if (rest_.empty()) return std::nullopt;
+        const auto c = static_cast<unsigned char>(rest_.front());
+        rest_.remove_prefix(1);
+        return c;
+    }
+
+private:
+    std::string_view rest_;
+};
 
 class Collector final : public ReceiverListener {
 public:
@@ -20,12 +34,10 @@ public:
 void renderTransmission(std::string_view text, const ModemConfig& config,
                         const std::function<void(std::span<const float>)>& sink) {
     IfkTransmitter tx;
-    ShellFlags flags;
-    MemoryTransmitText transmitWindow{std::string(text)};
-    NullTextArea receiveScreen;
+    TextToSend source(text);
     std::vector<float> chunk(8192);
     for (;;) {
-        const TransmitResult result = generateTransmitSamples(tx, config, {transmitWindow, receiveScreen, flags}, chunk);
+        const TransmitResult result = generateTransmitSamples(tx, config, source, chunk);
         if (result.firstRxClick >= 0) {
             sink(std::span<const float>(chunk).first(static_cast<std::size_t>(result.firstRxClick)));
             return;
@@ -42,12 +54,10 @@ std::vector<float> renderTransmission(std::string_view text, const ModemConfig& 
 
 std::string decodeSignal(std::span<const float> samples, const ModemConfig& config) {
     auto rx = std::make_unique<Receiver>();
-    ShellFlags flags;
-    NullTextArea screen;
     Collector collector;
-    receiveSamples(*rx, config, {screen, screen, flags, &collector}, samples);
+    receiveSamples(*rx, config, collector, samples);
     const std::vector<float> silence(kListeningTail, 0.0f);
-    receiveSamples(*rx, config, {screen, screen, flags, &collector}, silence);
+    receiveSamples(*rx, config, collector, silence);
     return collector.text;
 }
 

@@ -35,4 +35,6 @@ std::string crc8Hex(std::uint8_t crc) {
     return digits;
 }
 
+std::string locatorWithCrc(const std::string& locatorPower) { return locatorPower + crc8Hex(crc8(locatorPower)); }
+
 }  // namespace verevav

@@ -18,4 +18,7 @@ std::uint8_t crc8(std::string_view text, std::size_t start = 0);
 // Two lower-case hexadecimal digits, as "%02x" writes them.
 std::string crc8Hex(std::uint8_t crc);
 
+// locatorPower followed by the two lower-case hex digits of its CRC-8.
+std::string locatorWithCrc(const std::string& locatorPower);
+
 }  // namespace verevav

@@ -8,9 +8,7 @@
 
 #include "selcall/listings.h"
 #include "selcall/message_processing.h"
-#include "station/commands.h"
-#include "station/run_mode.h"
-#include "station/station.h"
+#include "selcall/selcall_station.h"
 
 namespace verevav {
 namespace fs = std::filesystem;
@@ -54,7 +52,7 @@ std::string withName(const char* format, const std::string& name) {
 
 // The received text is appended to the named file; the names "", "." and
 // ".." name no file and store nothing.
-void store(Station& station, const std::string& name, std::string_view content) {
+void store(SelcallStation& station, const std::string& name, std::string_view content) {
     const fs::path path = station.paths.sharedFolder / name;
     station.lastFilePath = path.string();
     if (name.empty() || name == "." || name == "..") return;
@@ -67,18 +65,17 @@ void store(Station& station, const std::string& name, std::string_view content) 
 // A request for a stored picture: "%" and the mode letter before the file name.
 // Returns the reply (a nak, or empty when no mode letter follows the "%"), or
 // nothing when the picture is being sent.
-std::optional<std::string> pictureRequest(Station& station, const std::string& name) {
+std::optional<std::string> pictureRequest(SelcallStation& station, const std::string& name) {
     const std::string fileName = name.size() > 2 ? name.substr(2) : "";
     const fs::path path = station.paths.sharedFolder / fileName;
     station.lastFilePath = path.string();
     if (!readStart(path, 0).opened) return withName(" nak: file %s doesn't exist.", fileName);
-    constexpr std::pair<const char*, PictureMode> kModes[] = {
-        {"%S", PictureMode::LoRes}, {"%L", PictureMode::HiRes}, {"%V", PictureMode::Hd}, {"%F", PictureMode::KapFax}};
-    for (auto [tag, mode] : kModes) {
-        if (name.find(tag) == std::string::npos) continue;
+    for (char letter : {'S', 'L', 'V', 'F'}) {  // tested in this order
+        if (name.find(std::string("%") + letter) == std::string::npos) continue;
+        const PictureMode mode = *pictureModeFromLetter(letter);
         station.pictureMode = mode;
-        insertAtCaretThenEnd(station, station.selcall.senderCallsign);
-        station.ports.transmitWindow.insertAtCaret(std::string("% ") + tag[1]);
+        insertAtCaretThenEnd(station.ports.transmitWindow, station.selcall.senderCallsign);
+        station.ports.transmitWindow.insertAtCaret(std::string("% ") + letter);
         station.ports.ui.openRemotePictureSend(mode, path.string());
         return std::nullopt;
     }
@@ -86,7 +83,7 @@ std::optional<std::string> pictureRequest(Station& station, const std::string& n
 }
 
 // The answer to a request for an ordinary file or a pickup.
-std::string fileAnswer(Station& station, const std::string& name, bool pickup) {
+std::string fileAnswer(SelcallStation& station, const std::string& name, bool pickup) {
     const fs::path path = station.paths.sharedFolder / name;
     station.lastFilePath = path.string();
     const FileRead file = readStart(path, kAnswerBytes);
@@ -97,7 +94,7 @@ std::string fileAnswer(Station& station, const std::string& name, bool pickup) {
 
 }  // namespace
 
-void fileReceipt(Station& station, std::string_view r) {
+void fileReceipt(SelcallStation& station, std::string_view r) {
     if (r.empty() || r[0] != '[') return;
     const std::size_t close = r.substr(0, 256).find(']');
     if (close == std::string_view::npos) {
@@ -116,11 +113,11 @@ void fileReceipt(Station& station, std::string_view r) {
         if (name.find('-') == std::string::npos) queueReply(station, " ack", randomDelay(station));
     }
     showReceived(station, r);
-    clickControl(station, kMsgRxButton);
+    clickControl(station.clicks, kMsgRxButton);
     refreshListings(station);
 }
 
-void fileRequest(Station& station, std::string_view r) {
+void fileRequest(SelcallStation& station, std::string_view r) {
     const std::string& requester = station.selcall.senderCallsign;
     std::string reply;
     std::string name = requester;  // no brackets: the requester's own pickup file
@@ -148,7 +145,7 @@ void fileRequest(Station& station, std::string_view r) {
     queueReply(station, reply, randomDelay(station));
 }
 
-void insertFileToSend(Station& station, const std::string& path) {
+void insertFileToSend(SelcallStation& station, const std::string& path) {
     const FileRead file = readStart(path, kFileToSendBytes);
     if (!file.opened) return;
     station.ports.transmitWindow.insertAtCaret("[" + fs::path(path).filename().string() + "]" + file.content);

@@ -8,15 +8,15 @@
 
 namespace verevav {
 
-struct Station;
+struct SelcallStation;
 
 // r starts at the "[" of "[name]content".
-void fileReceipt(Station& station, std::string_view r);
+void fileReceipt(SelcallStation& station, std::string_view r);
 // r is what follows the "+": "[name]", or nothing for the requester's own pickup file.
-void fileRequest(Station& station, std::string_view r);
+void fileRequest(SelcallStation& station, std::string_view r);
 
 // Menu "File to send": "[", the file's name, "]" and at most its first 20000
 // bytes, typed at the caret. A file that cannot be read types nothing.
-void insertFileToSend(Station& station, const std::string& path);
+void insertFileToSend(SelcallStation& station, const std::string& path);
 
 }  // namespace verevav

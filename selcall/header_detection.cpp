@@ -5,20 +5,15 @@
 #include "selcall/crc8.h"
 #include "selcall/logs.h"
 #include "selcall/message_processing.h"
-#include "station/run_mode.h"
-#include "station/station.h"
+#include "selcall/selcall_station.h"
 
 namespace verevav {
 
-bool squelchOpenForCollection(const Station& station) {
-    return station.receiver->decoder.squelchLevel < station.modem.squelchThreshold;
-}
-
-bool squelchClosed(const Station& station) {
-    return station.receiver->decoder.squelchLevel > station.modem.squelchThreshold;
-}
-
 namespace {
+
+// A message is collected while the squelch is open; a closed squelch ends it.
+bool squelchOpen(const SelcallStation& station) { return squelchOpen(squelchOf(station)); }
+bool squelchClosed(const SelcallStation& station) { return squelchClosed(squelchOf(station)); }
 
 constexpr int kColonPosition = 20;
 constexpr std::size_t kCapturedLength = 20;
@@ -36,7 +31,7 @@ std::string captureCallsign(const RxHistory& history) {
     return std::string(history.chars.data() + k, history.chars.data() + kColonPosition);
 }
 
-void markHeard(Station& station, const std::string& captured) {
+void markHeard(SelcallStation& station, const std::string& captured) {
     station.ports.ui.showPicture(kActiveButton, "IMG_BITMAP_SELCAL_GREEN");
     station.selcall.heardLine = heardRecord(captured, station.ports.clock.localTime(), station.selcall.snrAtLastChar);
     appendRecord(station.paths.heardLog, station.selcall.heardLine);
@@ -44,9 +39,9 @@ void markHeard(Station& station, const std::string& captured) {
 
 // Returns false when the captured callsign holds a forbidden character: the
 // protocol then does nothing more for this character.
-bool searchHeader(Station& station) {
+bool searchHeader(SelcallStation& station) {
     SelcallState& s = station.selcall;
-    const RxHistory& history = station.receiver->rxHistory;
+    const RxHistory& history = station.receiver.rxHistory;
     const std::string captured = captureCallsign(history);
     for (unsigned char c : captured)
         if (forbiddenInCallsign(c)) return false;  // the zero padding to 20 bytes is always allowed
@@ -62,7 +57,7 @@ bool searchHeader(Station& station) {
     return true;
 }
 
-void closeMessage(Station& station) {
+void closeMessage(SelcallStation& station) {
     SelcallState& s = station.selcall;
     s.collecting = false;
     s.endMarkSeen = false;
@@ -73,26 +68,26 @@ void closeMessage(Station& station) {
     if (squelchClosed(station)) station.peakLog.peakCount = 0;
 }
 
-void emergencySave(Station& station) {
+void emergencySave(SelcallStation& station) {
     const auto path = station.paths.sharedFolder / "emergency.enc.RS";
     writeRawFile(station.peakLog, path);
     station.lastFilePath = path.string();
     station.selcall.collecting = false;
     station.peakLog.clear();
-    clickControl(station, kSaveButton);
+    clickControl(station.clicks, kSaveButton);
     station.selcall.messageText.clear();
 }
 
 }  // namespace
 
-void onDecodedCharacter(Station& station, char c) {
+void onDecodedCharacter(SelcallStation& station, char c) {
     SelcallState& s = station.selcall;
-    s.snrAtLastChar = station.receiver->decoder.snr;
+    s.snrAtLastChar = station.receiver.decoder.snr;
     s.snrReport = snrReportText(s.snrAtLastChar);
 
-    if (!s.headerSeen && station.receiver->rxHistory.chars[kColonPosition] == ':' && !searchHeader(station)) return;
+    if (!s.headerSeen && station.receiver.rxHistory.chars[kColonPosition] == ':' && !searchHeader(station)) return;
 
-    if ((s.headerSeen && squelchOpenForCollection(station)) || station.flags.emergencySave) {
+    if ((s.headerSeen && squelchOpen(station)) || station.flags.emergencySave) {
         s.collect(c);
         s.collecting = true;
     }
@@ -103,11 +98,11 @@ void onDecodedCharacter(Station& station, char c) {
     else if (squelchClosed(station)) station.peakLog.peakCount = 0;
 }
 
-void onReceiveBlock(Station& station) {
-    if (station.selcall.collecting) station.peakLog.append(station.receiver->decoder.peakBin);
+void onReceiveBlock(SelcallStation& station) {
+    if (station.selcall.collecting) station.peakLog.append(station.receiver.decoder.peakBin);
 }
 
-void betweenReceiveBlocks(Station& station) {
+void betweenReceiveBlocks(SelcallStation& station) {
     if (squelchClosed(station)) station.peakLog.peakCount = 0;
 }
 

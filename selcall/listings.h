@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "station/station_ports.h"
+#include "state/station_ports.h"
 
 namespace verevav {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "station/station_ports.h"
+#include "state/station_ports.h"
 
 namespace verevav {
 

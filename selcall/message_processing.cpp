@@ -7,8 +7,7 @@
 #include "selcall/file_transfer.h"
 #include "selcall/logs.h"
 #include "selcall/relay_and_alert.h"
-#include "station/commands.h"
-#include "station/station.h"
+#include "selcall/selcall_station.h"
 
 namespace verevav {
 namespace {
@@ -33,7 +32,7 @@ std::uint8_t crcOfContent(const std::string& t) {
 
 // T runs from position 1 of the collected text (after the header's last
 // digit) up to the end mark's backspace.
-Message receivedMessage(const Station& station) {
+Message receivedMessage(const SelcallStation& station) {
     const std::string& buffer = station.selcall.messageText;
     Message m;
     if (buffer.size() > 1) {
@@ -45,7 +44,7 @@ Message receivedMessage(const Station& station) {
 }
 
 // Message log and, for a locator sounding, spot log.
-void logMessage(Station& station, Message& m) {
+void logMessage(SelcallStation& station, Message& m) {
     SelcallState& s = station.selcall;
     if (s.heardLine.find(',') != std::string::npos) appendRecord(station.paths.messageLog, s.heardLine + "," + m.text);
     if (m.at(9) != '\0' && m.text.substr(9, 2) == crc8Hex(m.contentCrc)) {
@@ -56,7 +55,7 @@ void logMessage(Station& station, Message& m) {
 }
 
 // Start of the last address word in T: the own callsign, "cqcqcq" or "allcall".
-std::size_t lastAddress(const Station& station, const std::string& t) {
+std::size_t lastAddress(const SelcallStation& station, const std::string& t) {
     std::size_t last = std::string::npos;
     for (std::string_view word : {std::string_view(station.profile.callsign), std::string_view("cqcqcq"), std::string_view("allcall")}) {
         if (word.empty()) continue;  // a station without a callsign answers to none
@@ -66,10 +65,10 @@ std::size_t lastAddress(const Station& station, const std::string& t) {
     return last;
 }
 
-void show(Station& station, const Message& m, std::size_t from) { showReceived(station, m.from(from)); }
+void show(SelcallStation& station, const Message& m, std::size_t from) { showReceived(station, m.from(from)); }
 
 // Speed one step up (">") or down ("<"), and the text that reports it.
-std::string changeSpeed(Station& station, bool faster) {
+std::string changeSpeed(SelcallStation& station, bool faster) {
     float& factor = station.modem.symbolLengthFactor;
     if (faster) factor = factor >= 4.0f ? 2.0f : 1.0f;
     else factor = factor <= 1.0f ? 2.0f : 4.0f;
@@ -77,20 +76,20 @@ std::string changeSpeed(Station& station, bool faster) {
     return factor == 1.0f ? " 1 baud" : factor == 2.0f ? " 0.5 baud" : " 0.25 baud";
 }
 
-std::string squelchReport(const Station& station) {
+std::string squelchReport(const SelcallStation& station) {
     char text[48];
     std::snprintf(text, sizeof text, " squelch=%d%s", static_cast<int>((415 - station.modem.squelchThreshold) / 2.7 - 15), " dB");
     return text;
 }
 
-std::string heardListReport(const Station& station) {
+std::string heardListReport(const SelcallStation& station) {
     std::string text = " Heard \n";
     for (std::size_t i = 1; i < station.heardList.items.size(); ++i) text += station.heardList.items[i] + "\n";
     return text;
 }
 
 // The command table. Returns false when c is no command.
-bool runCommandCharacter(Station& station, const Message& m, char c, std::size_t afterCommand) {
+bool runCommandCharacter(SelcallStation& station, const Message& m, char c, std::size_t afterCommand) {
     std::string reply;
     switch (c) {
         case '>': reply = changeSpeed(station, true); break;
@@ -111,45 +110,43 @@ bool runCommandCharacter(Station& station, const Message& m, char c, std::size_t
 }
 
 // A picture announcement: open the receiver in the announced mode.
-void pictureAnnouncement(Station& station, const Message& m, std::size_t p, std::size_t l) {
+void pictureAnnouncement(SelcallStation& station, const Message& m, std::size_t p, std::size_t l) {
     const char x = m.at(p + l + 2);
     const char y = m.at(p + 9);
-    constexpr std::pair<char, PictureMode> kModes[] = {
-        {'S', PictureMode::LoRes}, {'L', PictureMode::HiRes}, {'F', PictureMode::KapFax}, {'V', PictureMode::Hd}};
-    for (auto [letter, mode] : kModes) {
+    for (char letter : {'S', 'L', 'F', 'V'}) {  // tested in this order
         if (x == letter || y == letter) {
-            station.ports.ui.openPictureReceiver(mode);
+            station.ports.ui.openPictureReceiver(*pictureModeFromLetter(letter));
             return;
         }
     }
-    insertAtCaretThenEnd(station, station.selcall.senderCallsign);
+    insertAtCaretThenEnd(station.ports.transmitWindow, station.selcall.senderCallsign);
     station.ports.transmitWindow.insertAtCaret(" Webcam not available");
     station.ports.timers.start(kReplyTimer, randomDelay(station));
 }
 
 }  // namespace
 
-int crcDelay(const Station& station) { return 10 * (station.selcall.senderCrc + station.selcall.contentCrc) + 500; }
+int crcDelay(const SelcallStation& station) { return 10 * (station.selcall.senderCrc + station.selcall.contentCrc) + 500; }
 
-int relayDelay(const Station& station) { return 10 * (station.selcall.senderCrc + station.selcall.contentCrc) + 12000; }
+int relayDelay(const SelcallStation& station) { return 10 * (station.selcall.senderCrc + station.selcall.contentCrc) + 12000; }
 
-int randomDelay(Station& station) { return 500 + static_cast<int>(station.ports.random.next() % 3000); }
+int randomDelay(SelcallStation& station) { return 500 + static_cast<int>(station.ports.random.next() % 3000); }
 
-int alertAckDelay(Station& station) { return 1000 + static_cast<int>(station.ports.random.next() % 1000); }
+int alertAckDelay(SelcallStation& station) { return 1000 + static_cast<int>(station.ports.random.next() % 1000); }
 
-void queueReply(Station& station, std::string_view text, int delayMs) {
+void queueReply(SelcallStation& station, std::string_view text, int delayMs) {
     station.ports.timers.stop(kReplyTimer);
     station.ports.transmitWindow.insertAtCaret(station.selcall.senderCallsign);
     station.ports.transmitWindow.insertAtCaret(text);
     station.ports.timers.start(kReplyTimer, delayMs);
 }
 
-void showReceived(Station& station, std::string_view text) {
+void showReceived(SelcallStation& station, std::string_view text) {
     station.ports.receiveScreen.append("\n" + station.selcall.senderCallsign + ":" + std::string(text),
                                        textColour(station.flags, kProtocolColour));
 }
 
-void processMessage(Station& station) {
+void processMessage(SelcallStation& station) {
     Message m = receivedMessage(station);
     station.selcall.contentCrc = m.contentCrc;
     logMessage(station, m);

@@ -10,24 +10,24 @@
 
 namespace verevav {
 
-struct Station;
+struct SelcallStation;
 
 // Processes the message collected since the header (the close of a message).
-void processMessage(Station& station);
+void processMessage(SelcallStation& station);
 
 // Stops timer 1, types the requester's callsign and the text at the caret,
 // starts timer 1 with the delay.
-void queueReply(Station& station, std::string_view text, int delayMs);
+void queueReply(SelcallStation& station, std::string_view text, int delayMs);
 
 // Delays that depend only on the requester and the request, so every station
 // answering the same request waits alike, and the random ones.
-int crcDelay(const Station& station);
-int relayDelay(const Station& station);
-int randomDelay(Station& station);
-int alertAckDelay(Station& station);
+int crcDelay(const SelcallStation& station);
+int relayDelay(const SelcallStation& station);
+int randomDelay(SelcallStation& station);
+int alertAckDelay(SelcallStation& station);
 
 // Shows a line feed, the sender's callsign, ":" and the text on the receive
 // screen, in the colour of protocol output.
-void showReceived(Station& station, std::string_view text);
+void showReceived(SelcallStation& station, std::string_view text);
 
 }  // namespace verevav

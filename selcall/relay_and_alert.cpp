@@ -4,11 +4,11 @@
 #include <string>
 
 #include "selcall/message_processing.h"
-#include "station/station.h"
+#include "selcall/selcall_station.h"
 
 namespace verevav {
 
-void relay(Station& station, std::string_view text, int delayMs) {
+void relay(SelcallStation& station, std::string_view text, int delayMs) {
     station.ports.timers.stop(kReplyTimer);
     station.ports.transmitWindow.insertAtCaret(text);
     station.ports.timers.start(kReplyTimer, delayMs);
@@ -20,7 +20,7 @@ std::string alertWindowText(const AlertRecord& alert, const LocalTime& t) {
     return when + alert.alertSender + " sent:" + alert.alertText;
 }
 
-void alert(Station& station, std::string_view text) {
+void alert(SelcallStation& station, std::string_view text) {
     showReceived(station, text);
     AlertRecord record;
     record.alertSender = station.selcall.senderCallsign.substr(0, 20);
@@ -29,7 +29,7 @@ void alert(Station& station, std::string_view text) {
     station.ports.ui.openAlert(record, alertWindowText(record, station.ports.clock.localTime()));
 }
 
-void onAlertClosed(Station& station, const AlertRecord& alert) {
+void onAlertClosed(SelcallStation& station, const AlertRecord& alert) {
     station.ports.timers.stop(kReplyTimer);
     station.ports.transmitWindow.insertAtCaret(alert.alertSender);
     station.ports.transmitWindow.insertAtCaret(" Alert ack");

@@ -5,8 +5,7 @@
 #include <string>
 
 #include "selcall/message_processing.h"
-#include "station/run_mode.h"
-#include "station/station.h"
+#include "selcall/selcall_station.h"
 
 namespace verevav {
 namespace fs = std::filesystem;
@@ -15,13 +14,13 @@ namespace {
 constexpr std::uintmax_t kDataFileBytes = 20000;
 }
 
-bool channelClear(const Station& station) {
-    return station.receiver->decoder.squelchLevel > station.modem.squelchThreshold || !station.flags.txInhibit;
+bool channelClear(const SelcallStation& station) {
+    return squelchClosed(squelchOf(station)) || !station.flags.txInhibit;
 }
 
-void replyTimerTick(Station& station) {
+void replyTimerTick(SelcallStation& station) {
     if (channelClear(station)) {
-        clickControl(station, kTxButton);
+        clickControl(station.clicks, kTxButton);
         station.ports.timers.stop(kReplyTimer);
         return;
     }
@@ -34,21 +33,21 @@ void replyTimerTick(Station& station) {
     station.ports.transmitWindow.replace("");  // whatever waits is given up, typed text included
 }
 
-void insertSoundingText(Station& station) {
+void insertSoundingText(SelcallStation& station) {
     if (!station.flags.soundingTextOn) return;
     station.ports.transmitWindow.insertAtCaret(" ");
     station.ports.transmitWindow.insertAtCaret(station.flags.propSounding ? station.profile.locatorWithCrc
                                                                           : station.profile.soundingMessage);
 }
 
-void soundingTimerTick(Station& station) {
+void soundingTimerTick(SelcallStation& station) {
     if (!channelClear(station)) return;  // skipped, not retried
     insertSoundingText(station);
-    clickControl(station, kTxButton);
+    clickControl(station.clicks, kTxButton);
     station.ports.ui.focusTransmitWindow();
 }
 
-void dataFileTimerTick(Station& station) {
+void dataFileTimerTick(SelcallStation& station) {
     std::error_code error;
     const fs::path& path = station.paths.dataFile;
     const std::uintmax_t size = fs::file_size(path, error);

@@ -4,18 +4,18 @@
 
 namespace verevav {
 
-struct Station;
+struct SelcallStation;
 
 // Clear for the timers when the squelch is closed (level above the line), or
 // when TX inhibit is off.
-bool channelClear(const Station& station);
+bool channelClear(const SelcallStation& station);
 
-void replyTimerTick(Station& station);     // timer 1
-void soundingTimerTick(Station& station);  // timer 2
-void dataFileTimerTick(Station& station);  // timer 5
+void replyTimerTick(SelcallStation& station);     // timer 1
+void soundingTimerTick(SelcallStation& station);  // timer 2
+void dataFileTimerTick(SelcallStation& station);  // timer 5
 
 // A sounding's text, typed at the caret when sounding text is on: a blank and
 // the locator with its CRC (PROP) or the sounding message.
-void insertSoundingText(Station& station);
+void insertSoundingText(SelcallStation& station);
 
 }  // namespace verevav

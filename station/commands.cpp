@@ -10,30 +10,16 @@
 
 namespace verevav {
 
-void insertAtCaretThenEnd(Station& station, std::string_view text) {
-    station.ports.transmitWindow.insertAtCaret(text);
-    station.ports.transmitWindow.caretToEnd();
-}
-
-void refreshListings(Station& station) {
-    produceListings(station.paths.sharedFolder, station.paths.shortListing, station.paths.longListing, station.fileTimes);
-}
-
 void callsignChanged(Station& station) {
     setListingNames(station.paths, station.profile.callsign, false);
-    refreshListings(station);
-}
-
-void switchActiveModeOn(Station& station) {
-    station.ports.ui.showPicture(kActiveButton, "IMG_BITMAP_SELCAL_ON");
-    station.flags.activeMode = true;
+    refreshListings(station.protocol);
 }
 
 namespace {
 
 void toggleActiveMode(Station& station) {
     if (!station.flags.activeMode) {
-        switchActiveModeOn(station);
+        switchActiveModeOn(station.protocol);
         return;
     }
     station.flags.activeMode = false;
@@ -46,7 +32,7 @@ void toggleActiveMode(Station& station) {
     station.flags.soundingActive = false;
     station.flags.emergencySave = false;
     station.flags.messageToggle = false;
-    station.selcall.headerSeen = false;
+    station.protocol.selcall.headerSeen = false;
 }
 
 // QTC and QTH: a blank and the canned text at the caret, the button lit for 100 ms.
@@ -72,10 +58,10 @@ void toggleSounding(Station& station) {
         return;
     }
     station.flags.soundingActive = true;
-    insertSoundingText(station);
+    insertSoundingText(station.protocol);
     station.ports.ui.focusTransmitWindow();
     station.ports.ui.showPicture(kSoundButton, "IMG_BITMAP_SOUND_ON");
-    clickControl(station, kTxButton);
+    clickControl(station.clicks, kTxButton);
     station.ports.timers.start(kSoundingTimer, station.flags.soundingIntervalMs);
 }
 
@@ -84,8 +70,8 @@ void toggleMessageButton(Station& station) {
     station.flags.messageToggle = !station.flags.messageToggle;
     if (station.flags.messageToggle) {
         station.ports.ui.showPicture(kMsgRxButton, "IMG_BITMAP_MSGRX_OFF");
-        if (station.lastFilePath.empty()) station.ports.ui.openFolder(station.paths.workingFolder.string());
-        else station.ports.ui.showReceivedFile(station.lastFilePath);
+        if (station.protocol.lastFilePath.empty()) station.ports.ui.openFolder(station.paths.workingFolder.string());
+        else station.ports.ui.showReceivedFile(station.protocol.lastFilePath);
     } else {
         station.ports.ui.showPicture(kMsgRxButton, "IMG_BITMAP_MSGRX_ON");
     }
@@ -158,7 +144,7 @@ bool runSettingCommand(Station& station, int command) {
 void runCommand(Station& station, int command) {
     if (runSettingCommand(station, command)) return;
     if (const char* text = commandCharacter(command)) {
-        if (!station.flags.pictureSending) insertAtCaretThenEnd(station, text);
+        if (!station.flags.pictureSending) insertAtCaretThenEnd(station.ports.transmitWindow, text);
         return;
     }
     switch (command) {
@@ -172,7 +158,7 @@ void runCommand(Station& station, int command) {
         case kSoundButton: toggleSounding(station); break;
         case kMsgRxButton: toggleMessageButton(station); break;
         case 223:
-            if (!isNocall(station.profile.callsign)) refreshListings(station);
+            if (!isNocall(station.profile.callsign)) refreshListings(station.protocol);
             break;
         case 4050: callsignChanged(station); break;
         default: break;
@@ -181,8 +167,8 @@ void runCommand(Station& station, int command) {
 
 void selectHeardListItem(Station& station, int index) {
     if (station.flags.pictureSending) return;
-    if (index < 0 || index >= static_cast<int>(station.heardList.items.size())) return;
-    const std::string& item = station.heardList.items[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<int>(station.protocol.heardList.items.size())) return;
+    const std::string& item = station.protocol.heardList.items[static_cast<std::size_t>(index)];
     if (item.empty()) return;
     station.ports.transmitWindow.insertAtCaret(item);
     station.ports.ui.focusTransmitWindow();

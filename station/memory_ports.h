@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "station/memory_text_area.h"
-#include "station/station_ports.h"
+#include "state/memory_text_area.h"
+#include "state/station_ports.h"
+#include "station/timer_table.h"
 
 namespace verevav {
 
@@ -35,33 +36,6 @@ public:
 
 private:
     std::mt19937_64 engine_;
-};
-
-// Timers on the virtual sample clock: a timer falls due its period after it
-// was started, and again every period after that.
-class VirtualTimers final : public Timers {
-public:
-    explicit VirtualTimers(const std::int64_t& samples) : samples_(samples) {}
-    void start(int id, int periodMs) override;
-    void stop(int id) override;
-    // The id of a timer due at the current time (the earliest first), moved on
-    // by its period; -1 when none is due.
-    int takeDue();
-    bool running(int id) const { return timers_.count(id) != 0; }
-    // The period a running timer was started with, in ms; -1 when it is stopped.
-    int periodMs(int id) const {
-        const auto it = timers_.find(id);
-        return it == timers_.end() ? -1 : static_cast<int>(it->second.periodSamples * 1000 / 8000);
-    }
-    EventCallback onEvent;
-
-private:
-    struct Timer {
-        std::int64_t periodSamples;
-        std::int64_t due;
-    };
-    const std::int64_t& samples_;
-    std::map<int, Timer> timers_;
 };
 
 class MemoryAudio final : public AudioStreams {
@@ -101,6 +75,7 @@ public:
     void openRemotePictureSend(PictureMode mode, const std::string& path) override;
     void showReceivedFile(const std::string& path) override { event("show-file", path); }
     void openFolder(const std::string& path) override { event("open-folder", path); }
+    void windowTimerTick(int) override {}
 
     std::map<int, std::string> pictures;  // the picture each button shows now
     std::vector<std::string> heardList{"allcall"};
@@ -112,12 +87,10 @@ private:
     void event(const std::string& kind, const std::string& text);
 };
 
-const char* pictureModeLetter(PictureMode mode);
-
 // Every port of one station, in memory, on a virtual clock of samples.
 struct MemoryPorts {
     MemoryPorts(const std::int64_t& samples, LocalTime start, std::uint64_t seed)
-        : timers(samples), clock(start, samples), random(seed) {}
+        : timers([&samples] { return samples; }), clock(start, samples), random(seed) {}
     StationPorts ports() {
         return {receiveScreen, monitorScreen, transmitWindow, ui, timers, clock, random, audio, radio};
     }
@@ -126,7 +99,7 @@ struct MemoryPorts {
     MemoryTextArea monitorScreen;
     MemoryTransmitText transmitWindow;
     MemoryUi ui;
-    VirtualTimers timers;
+    TimerTable timers;
     VirtualClock clock;
     SeededRandom random;
     MemoryAudio audio;

@@ -6,17 +6,14 @@
 
 namespace verevav {
 
-bool busyCheck(const Station& station) {
-    return station.receiver->decoder.squelchLevel < station.modem.squelchThreshold;
-}
-
-void clickControl(Station& station, int command) { station.queuedClicks.push_back(command); }
+bool busyCheck(const Station& station) { return squelchOpen(squelchOf(*station.receiver, station.modem)); }
 
 void runQueuedClicks(Station& station) {
     // A command may queue further clicks; they run in turn.
-    while (!station.queuedClicks.empty()) {
-        const int command = station.queuedClicks.front();
-        station.queuedClicks.pop_front();
+    std::deque<int>& queued = station.clicks.commands;
+    while (!queued.empty()) {
+        const int command = queued.front();
+        queued.pop_front();
         runCommand(station, command);
     }
 }

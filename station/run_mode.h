@@ -6,13 +6,11 @@ namespace verevav {
 
 struct Station;
 
-// The channel is busy for the TX command when the squelch level lies above
-// the threshold line (a smaller level is a stronger signal).
+// The channel is busy for the TX command while the squelch is open.
 bool busyCheck(const Station& station);
 
-// Issues a button's command as a click would, queued: it runs later, in the
-// order issued, when runQueuedClicks is called.
-void clickControl(Station& station, int command);
+// Runs the commands queued with clickControl (state/click_queue.h), in the
+// order they were issued, including any that they queue in turn.
 void runQueuedClicks(Station& station);
 
 void startTransmitter(Station& station);  // 309

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "station/station_profile.h"
+#include "state/station_profile.h"
 
 namespace verevav {
 

@@ -2,22 +2,43 @@
 
 #include <algorithm>
 
+#include "selcall/crc8.h"
 #include "selcall/header_detection.h"
 #include "selcall/transmit_scheduling.h"
 #include "station/commands.h"
 #include "station/run_mode.h"
+#include "station/screen_text.h"
 #include "station/setup_file.h"
 
 namespace verevav {
 namespace {
 
-// Hands the receiver's blocks and characters to the protocol.
-class ProtocolListener final : public ReceiverListener {
+// What the screens show of a decoded character, then the protocol's turn.
+class ReceivedText final : public ReceiverListener {
 public:
-    explicit ProtocolListener(Station& station) : station_(station) {}
-    void onBlockDecoded(const Receiver&) override { onReceiveBlock(station_); }
-    void onDecodedCharacter(const Receiver&, unsigned char c) override { verevav::onDecodedCharacter(station_, static_cast<char>(c)); }
-    void betweenBlocks(const Receiver&) override { betweenReceiveBlocks(station_); }
+    explicit ReceivedText(Station& station) : station_(station) {}
+    void onBlockDecoded(const Receiver&) override { onReceiveBlock(station_.protocol); }
+    void onDecodedCharacter(const Receiver& rx, unsigned char c) override {
+        showDecodedCharacter(station_.ports.receiveScreen, station_.ports.monitorScreen, station_.flags,
+                             squelchOf(rx, station_.modem), c);
+        verevav::onDecodedCharacter(station_.protocol, static_cast<char>(c));
+    }
+    void betweenBlocks(const Receiver&) override { betweenReceiveBlocks(station_.protocol); }
+
+private:
+    Station& station_;
+};
+
+// The transmitter takes its characters from the front of the transmit window;
+// each one it starts is echoed on the receive screen.
+class TransmitWindowText final : public CharacterSource {
+public:
+    explicit TransmitWindowText(Station& station) : station_(station) {}
+    std::optional<unsigned char> takeNext() override {
+        const auto c = station_.ports.transmitWindow.takeFirst();
+        if (c) echoSentCharacter(station_.ports.receiveScreen, station_.flags, *c);
+        return c;
+    }
 
 private:
     Station& station_;
@@ -39,7 +60,8 @@ SetupValues currentSetup(const Station& station) {
 Station::Station(const std::filesystem::path& workingFolder, StationPorts stationPorts)
     : ports(stationPorts),
       paths(makeStationPaths(workingFolder, stationPorts.clock.localTime())),
-      receiver(std::make_unique<Receiver>()) {}
+      receiver(std::make_unique<Receiver>()),
+      protocol{ports, paths, flags, profile, modem, *receiver, clicks} {}
 
 void startUp(Station& station) {
     std::error_code ignored;
@@ -54,7 +76,7 @@ void startUp(Station& station) {
     station.window = setup.window;
 
     setListingNames(station.paths, station.profile.callsign, true);
-    if (!isNocall(station.profile.callsign)) refreshListings(station);
+    if (!isNocall(station.profile.callsign)) refreshListings(station.protocol);
 
     station.modem.squelchThreshold = 440;
     station.modem.hitParadeCount = 3;
@@ -83,29 +105,28 @@ void shutDown(Station& station) {
 
 void receiveAudio(Station& station, std::span<const float> samples) {
     station.flags.pictureSending = false;
-    ProtocolListener listener(station);
-    receiveSamples(*station.receiver, station.modem,
-                   {station.ports.receiveScreen, station.ports.monitorScreen, station.flags, &listener}, samples);
+    ReceivedText listener(station);
+    receiveSamples(*station.receiver, station.modem, listener, samples);
 }
 
 long transmitAudio(Station& station, std::span<float> out) {
-    const TransmitResult result = generateTransmitSamples(
-        station.transmitter, station.modem, {station.ports.transmitWindow, station.ports.receiveScreen, station.flags}, out);
-    if (result.firstRxClick >= 0) clickControl(station, kRxButton);
-    return result.firstRxClick;
+    TransmitWindowText text(station);
+    return generateTransmitSamples(station.transmitter, station.modem, text, out).firstRxClick;
 }
 
 void onTimer(Station& station, int timerId) {
     switch (timerId) {
-        case kReplyTimer: replyTimerTick(station); break;
-        case kSoundingTimer: soundingTimerTick(station); break;
-        case kDataFileTimer: dataFileTimerTick(station); break;
+        case kReplyTimer: replyTimerTick(station.protocol); break;
+        case kSoundingTimer: soundingTimerTick(station.protocol); break;
+        case kDataFileTimer: dataFileTimerTick(station.protocol); break;
         case kButtonResetTimer:
             station.ports.ui.showPicture(kQtcButton, "IMG_BITMAP_QTC_OFF");
             station.ports.ui.showPicture(kQthButton, "IMG_BITMAP_QTH_OFF");
             station.ports.timers.stop(kButtonResetTimer);
             break;
-        default: break;  // timestamp and waterfall belong to the window
+        case kTimestampTimer:
+        case kWaterfallTimer: station.ports.ui.windowTimerTick(timerId); break;
+        default: break;
     }
 }
 

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "modem/receiver.h"
-#include "station/memory_text_area.h"
 #include "modem/whole_signal.h"
+#include "state/memory_text_area.h"
+#include "station/screen_text.h"
 #include "tools/cli_options.h"
 #include "tools/commands.h"
 #include "tools/wav_file.h"
@@ -39,21 +40,30 @@ public:
 };
 
 
+// Every decoded character, one line per character, or what the monitor
+// screen of a station in Active mode would show.
 class DecodedOutput final : public ReceiverListener {
 public:
-    explicit DecodedOutput(bool verbose) : verbose_(verbose) {}
+    enum class Form { Characters, Verbose, Screen };
+    DecodedOutput(Form form, const ModemConfig& config) : form_(form), config_(config) {}
     void onDecodedCharacter(const Receiver& rx, unsigned char c) override {
-        if (!verbose_) {
-            std::fputc(c, stdout);
-            return;
+        switch (form_) {
+            case Form::Characters: std::fputc(c, stdout); break;
+            case Form::Verbose:
+                std::printf("%.3f %d %d %d %.2f %d\n", static_cast<double>(rx.samplesReceived) / 8000.0,
+                            rx.decoder.acceptedBin, rx.decoder.previousSymbol, c, static_cast<double>(rx.decoder.snr),
+                            rx.decoder.squelchLevel);
+                break;
+            case Form::Screen: showDecodedCharacter(nowhere_, monitor_, flags_, squelchOf(rx, config_), c); break;
         }
-        std::printf("%.3f %d %d %d %.2f %d\n", static_cast<double>(rx.samplesReceived) / 8000.0,
-                    rx.decoder.acceptedBin, rx.decoder.previousSymbol, c, static_cast<double>(rx.decoder.snr),
-                    rx.decoder.squelchLevel);
     }
 
 private:
-    bool verbose_;
+    Form form_;
+    const ModemConfig& config_;
+    ShellFlags flags_;  // Active mode, as at program start
+    StdoutScreen monitor_;
+    NullTextArea nowhere_;
 };
 
 AgcMode agcModeFor(const std::string& name) {
@@ -88,20 +98,17 @@ int runDecode(const std::vector<std::string>& args) {
     if (source.resampling())
         std::fprintf(stderr, "%s: converting %d Hz to 8000 Hz\n", path.c_str(), source.fileSampleRate());
 
-    const bool screenOnly = line.has("--screen");
-    StdoutScreen monitor;
-    NullTextArea nowhere;
-    DecodedOutput output(line.has("--verbose"));
-    ShellFlags flags;  // Active mode, as at program start
+    const auto form = line.has("--screen")    ? DecodedOutput::Form::Screen
+                      : line.has("--verbose") ? DecodedOutput::Form::Verbose
+                                              : DecodedOutput::Form::Characters;
+    DecodedOutput output(form, config);
     auto rx = std::make_unique<Receiver>();
-    const ReceiverPorts ports{nowhere, screenOnly ? static_cast<TextArea&>(monitor) : nowhere, flags,
-                              screenOnly ? nullptr : &output};
     std::vector<float> chunk(8192);
     while (const std::size_t got = source.read(chunk))
-        receiveSamples(*rx, config, ports, std::span<const float>(chunk).first(got));
+        receiveSamples(*rx, config, output, std::span<const float>(chunk).first(got));
     std::fill(chunk.begin(), chunk.end(), 0.0f);
     for (std::size_t tail = 0; tail < kListeningTail; tail += chunk.size())
-        receiveSamples(*rx, config, ports, std::span<const float>(chunk).first(std::min(chunk.size(), kListeningTail - tail)));
+        receiveSamples(*rx, config, output, std::span<const float>(chunk).first(std::min(chunk.size(), kListeningTail - tail)));
     std::fflush(stdout);
     return 0;
 }

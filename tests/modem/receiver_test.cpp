@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "modem/whole_signal.h"
-#include "station/memory_text_area.h"
+#include "state/memory_text_area.h"
+#include "station/screen_text.h"
 
 namespace verevav {
 namespace {
@@ -193,15 +194,18 @@ struct Heard : ReceiverListener {
     }
 };
 
-struct ReceiverRig {
+// The receiver with the screens a station shows its characters on.
+struct ReceiverRig : ReceiverListener {
     std::unique_ptr<Receiver> rx = std::make_unique<Receiver>();
     ModemConfig config;
     ShellFlags flags;
     MemoryTextArea receiveScreen, monitorScreen;
     Heard heard;
-    void feed(const std::vector<float>& samples) {
-        receiveSamples(*rx, config, {receiveScreen, monitorScreen, flags, &heard}, samples);
+    void onDecodedCharacter(const Receiver& r, unsigned char c) override {
+        showDecodedCharacter(receiveScreen, monitorScreen, flags, squelchOf(r, config), c);
+        heard.onDecodedCharacter(r, c);
     }
+    void feed(const std::vector<float>& samples) { receiveSamples(*rx, config, *this, samples); }
 };
 
 TEST(Receiver, DecodesTonesStepByStep) {

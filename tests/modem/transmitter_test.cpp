@@ -5,7 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "station/memory_text_area.h"
+#include "state/memory_text_area.h"
+#include "station/screen_text.h"
 
 namespace verevav {
 namespace {
@@ -20,7 +21,7 @@ std::ostream& operator<<(std::ostream& os, const ToneRun& r) { return os << "{to
 
 // Drives the transmitter one sample at a time and records which tone each
 // sample was made at (from the phase step) and where RX was clicked.
-struct TransmitterRig {
+struct TransmitterRig : CharacterSource {
     IfkTransmitter tx;
     ModemConfig config;
     ShellFlags flags;
@@ -30,10 +31,17 @@ struct TransmitterRig {
     std::vector<ToneRun> runs;
     std::vector<long> rxClicks;
 
+    // As the station feeds the transmitter: from the transmit window, with the echo.
+    std::optional<unsigned char> takeNext() override {
+        const auto c = transmitWindow.takeFirst();
+        if (c) echoSentCharacter(receiveScreen, flags, *c);
+        return c;
+    }
+
     void run(long count) {
         for (long i = 0; i < count; ++i) {
             float sample = 0;
-            const auto result = generateTransmitSamples(tx, config, {transmitWindow, receiveScreen, flags}, {&sample, 1});
+            const auto result = generateTransmitSamples(tx, config, *this, {&sample, 1});
             const long index = static_cast<long>(samples.size());
             if (result.firstRxClick == 0) rxClicks.push_back(index);
             samples.push_back(sample);

@@ -13,11 +13,11 @@ using HeaderDetection = StationFixture;
 
 TEST_F(HeaderDetection, HeaderCountsWhenItsSecondDigitArrives) {
     receive(" \nnocall:a");
-    EXPECT_FALSE(station->selcall.headerSeen);
+    EXPECT_FALSE(station->protocol.selcall.headerSeen);
     receive("3");
-    EXPECT_TRUE(station->selcall.headerSeen);
-    EXPECT_EQ(station->selcall.messageText, "3");  // the digit is the first collected character
-    EXPECT_EQ(station->selcall.senderCallsign, "nocall");
+    EXPECT_TRUE(station->protocol.selcall.headerSeen);
+    EXPECT_EQ(station->protocol.selcall.messageText, "3");  // the digit is the first collected character
+    EXPECT_EQ(station->protocol.selcall.senderCallsign, "nocall");
     EXPECT_EQ(ui.heardList, (std::vector<std::string>{"allcall", "nocall"}));
     EXPECT_EQ(ui.pictures[kActiveButton], "IMG_BITMAP_SELCAL_GREEN");
     EXPECT_EQ(file("Heardlog.txt"), "\nnocall, 14/12/2026, 13:45:10, snr=,0,dB");
@@ -42,7 +42,7 @@ TEST_F(HeaderDetection, WhatStopsAHeaderFromCounting) {
             text += crc8Hex(crc8(call));
         }
         receive(text);
-        EXPECT_EQ(station->selcall.headerSeen, c.recognised) << c.sent;
+        EXPECT_EQ(station->protocol.selcall.headerSeen, c.recognised) << c.sent;
     }
 }
 
@@ -62,7 +62,7 @@ TEST_F(HeaderDetection, HeardListKeepsSixteenCallsignsBehindAllcall) {
 TEST_F(HeaderDetection, NotActiveLeavesIndicatorListAndLogAlone) {
     runCommand(*station, kActiveButton);  // Active mode off
     receive(" \nnocall:a3");
-    EXPECT_TRUE(station->selcall.headerSeen);  // still searched, so "*" can wake the station
+    EXPECT_TRUE(station->protocol.selcall.headerSeen);  // still searched, so "*" can wake the station
     EXPECT_EQ(ui.heardList, std::vector<std::string>{"allcall"});
     EXPECT_EQ(ui.pictures[kActiveButton], "IMG_BITMAP_SELCAL_OFF");
     EXPECT_FALSE(exists("Heardlog.txt"));
@@ -72,14 +72,14 @@ TEST_F(HeaderDetection, BackspaceWithoutHeaderClosesAnEmptyMessage) {
     receive("hello\b");
     EXPECT_EQ(receiveScreen.text(), "");
     EXPECT_EQ(transmitWindow.text(), "");
-    EXPECT_FALSE(station->selcall.headerSeen);
+    EXPECT_FALSE(station->protocol.selcall.headerSeen);
 }
 
 TEST_F(HeaderDetection, ClosedSquelchEndsTheMessage) {
     receive(" \nG0ABC:" + crc8Hex(crc8("G0ABC")) + "nocall hel");
     setSquelchLevel(500);
     receive("l");  // collected no more; the message closes with what it has
-    EXPECT_FALSE(station->selcall.headerSeen);
+    EXPECT_FALSE(station->protocol.selcall.headerSeen);
     EXPECT_EQ(receiveScreen.text(), "\nG0ABC:hel");
     EXPECT_EQ(receiveScreen.colours().back(), kProtocolColour);
 }
@@ -87,9 +87,9 @@ TEST_F(HeaderDetection, ClosedSquelchEndsTheMessage) {
 TEST_F(HeaderDetection, AMessageLongerThanItsBufferIsCut) {
     receive(" \nG0ABC:" + crc8Hex(crc8("G0ABC")));
     receive(std::string(40000, 'x'));
-    EXPECT_EQ(station->selcall.messageText.size(), SelcallState::kMessageCapacity - 1);
+    EXPECT_EQ(station->protocol.selcall.messageText.size(), SelcallState::kMessageCapacity - 1);
     receive("\b");
-    EXPECT_EQ(station->selcall.messageText, "");
+    EXPECT_EQ(station->protocol.selcall.messageText, "");
 }
 
 }  // namespace
@@ -102,17 +102,17 @@ TEST_F(HeaderDetection, EmergencySaveWritesThePeaksWhenTheSquelchCloses) {
     runCommand(*station, kSaveButton);
     ASSERT_TRUE(station->flags.emergencySave);
     receive("xq");  // collected without any header while SAVE is armed
-    EXPECT_TRUE(station->selcall.collecting);
+    EXPECT_TRUE(station->protocol.selcall.collecting);
     for (int bin : {3072, 3075, 3211}) {
         station->receiver->decoder.peakBin = bin;
-        onReceiveBlock(*station);
+        onReceiveBlock(station->protocol);
     }
     setSquelchLevel(500);
     receive("z");
     EXPECT_EQ(file("Shared/emergency.enc.RS"), "3072,3075,3211,");
-    EXPECT_EQ(station->lastFilePath, (folder / "Shared/emergency.enc.RS").string());
-    EXPECT_EQ(station->selcall.messageText, "");
-    EXPECT_EQ(station->peakLog.peakCount, 0);
+    EXPECT_EQ(station->protocol.lastFilePath, (folder / "Shared/emergency.enc.RS").string());
+    EXPECT_EQ(station->protocol.selcall.messageText, "");
+    EXPECT_EQ(station->protocol.peakLog.peakCount, 0);
     runQueuedClicks(*station);  // the SAVE button disarms itself
     EXPECT_FALSE(station->flags.emergencySave);
     EXPECT_EQ(ui.pictures[kSaveButton], "IMG_BITMAP_SAVE_OFF");
@@ -120,15 +120,15 @@ TEST_F(HeaderDetection, EmergencySaveWritesThePeaksWhenTheSquelchCloses) {
 
 TEST_F(HeaderDetection, PeaksAreKeptOnlyWhileAMessageIsCollected) {
     station->receiver->decoder.peakBin = 3100;
-    onReceiveBlock(*station);
-    EXPECT_EQ(station->peakLog.peakCount, 0);
+    onReceiveBlock(station->protocol);
+    EXPECT_EQ(station->protocol.peakLog.peakCount, 0);
     receive(" \nG0ABC:" + crc8Hex(crc8("G0ABC")));
-    onReceiveBlock(*station);
-    betweenReceiveBlocks(*station);
-    EXPECT_EQ(station->peakLog.peakCount, 1);
+    onReceiveBlock(station->protocol);
+    betweenReceiveBlocks(station->protocol);
+    EXPECT_EQ(station->protocol.peakLog.peakCount, 1);
     setSquelchLevel(500);
-    betweenReceiveBlocks(*station);  // a closed squelch between blocks starts the log again
-    EXPECT_EQ(station->peakLog.peakCount, 0);
+    betweenReceiveBlocks(station->protocol);  // a closed squelch between blocks starts the log again
+    EXPECT_EQ(station->protocol.peakLog.peakCount, 0);
 }
 
 }  // namespace

@@ -129,13 +129,13 @@ TEST_F(Replies, FilesReceived) {
 }
 
 TEST_F(Replies, EncodedFileWritesItsPeaks) {
-    station->peakLog.append(3072);
-    station->peakLog.append(3075);
-    station->peakLog.append(3211);
-    station->selcall.collecting = true;
+    station->protocol.peakLog.append(3072);
+    station->protocol.peakLog.append(3075);
+    station->protocol.peakLog.append(3211);
+    station->protocol.selcall.collecting = true;
     receiveFrom("G0ABC", "nocall#[report.enc]data");
     EXPECT_EQ(file("Shared/report.enc.RS").substr(0, 15), "3072,3075,3211,");
-    EXPECT_EQ(station->peakLog.peakCount, 0);
+    EXPECT_EQ(station->protocol.peakLog.peakCount, 0);
 }
 
 TEST_F(Replies, FileRequests) {
@@ -172,7 +172,7 @@ TEST_F(Replies, AlertWaitsForTheOperator) {
     EXPECT_EQ(*(beep + 1), "alert window: At 14/12/2026, 13:45, G0ABC sent:need help  ");
     EXPECT_EQ(transmitWindow.text(), "");
     receiveFrom("PA3XYZ", "allcall hello");  // a later message does not change whom the ack goes to
-    onAlertClosed(*station, ui.openAlerts.front());
+    onAlertClosed(station->protocol, ui.openAlerts.front());
     EXPECT_EQ(transmitWindow.text(), "G0ABC Alert ack");
     const int delay = timers.periodMs(kReplyTimer);
     EXPECT_GE(delay, 1000);

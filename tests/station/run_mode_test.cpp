@@ -61,21 +61,21 @@ TEST_F(RunModes, ReplyTimerDiscardsAfterTheRetries) {
     timers.start(kReplyTimer, 2000);
     setSquelchLevel(440);  // on the line counts as busy for the timers
     for (int tick = 1; tick <= 20; ++tick) {
-        replyTimerTick(*station);
+        replyTimerTick(station->protocol);
         ASSERT_EQ(transmitWindow.text(), "answer") << tick;
     }
-    replyTimerTick(*station);  // the 21st busy tick gives it up
+    replyTimerTick(station->protocol);  // the 21st busy tick gives it up
     EXPECT_EQ(transmitWindow.text(), "");
     EXPECT_FALSE(timers.running(kReplyTimer));
-    EXPECT_EQ(station->scheduling.busyCount, 0);
+    EXPECT_EQ(station->protocol.scheduling.busyCount, 0);
 
     // The count is shared: a clear tick sends without resetting it.
     transmitWindow.type("first");
-    replyTimerTick(*station);
+    replyTimerTick(station->protocol);
     setSquelchLevel(500);
-    replyTimerTick(*station);
-    EXPECT_EQ(station->queuedClicks.front(), kTxButton);
-    EXPECT_EQ(station->scheduling.busyCount, 1);
+    replyTimerTick(station->protocol);
+    EXPECT_EQ(station->clicks.commands.front(), kTxButton);
+    EXPECT_EQ(station->protocol.scheduling.busyCount, 1);
 }
 
 TEST_F(RunModes, TxInhibitOffSendsAtTheFirstTick) {
@@ -83,19 +83,19 @@ TEST_F(RunModes, TxInhibitOffSendsAtTheFirstTick) {
     setSquelchLevel(300);
     transmitWindow.type("answer");
     timers.start(kReplyTimer, 800);
-    replyTimerTick(*station);
+    replyTimerTick(station->protocol);
     runQueuedClicks(*station);
     EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
 }
 
 TEST_F(RunModes, QueuedMessageFileIsTakenOnceItStopsGrowing) {
     std::ofstream(folder / "Shared/Data.txt", std::ios::binary) << std::string(30000, 'q');
-    dataFileTimerTick(*station);  // first sight: remembered
+    dataFileTimerTick(station->protocol);  // first sight: remembered
     EXPECT_EQ(transmitWindow.length(), 0u);
     std::ofstream(folder / "Shared/Data.txt", std::ios::binary | std::ios::app) << "more";
-    dataFileTimerTick(*station);  // it grew: still being written
+    dataFileTimerTick(station->protocol);  // it grew: still being written
     EXPECT_EQ(transmitWindow.length(), 0u);
-    dataFileTimerTick(*station);
+    dataFileTimerTick(station->protocol);
     EXPECT_EQ(transmitWindow.text(), std::string(20000, 'q'));
     EXPECT_FALSE(exists("Shared/Data.txt"));
     EXPECT_GE(timers.periodMs(kReplyTimer), 500);
@@ -113,7 +113,7 @@ TEST_F(RunModes, SoundingWithAndWithoutText) {
 
     station->flags.soundingTextOn = true;
     station->flags.propSounding = true;
-    soundingTimerTick(*station);
+    soundingTimerTick(station->protocol);
     runQueuedClicks(*station);
     EXPECT_EQ(transmitWindow.text(), " \nnocall:a3 " + station->profile.locatorWithCrc + "  \b  ");
 }
@@ -124,16 +124,16 @@ TEST_F(RunModes, ButtonsThatNeedActiveMode) {
     EXPECT_FALSE(station->flags.soundingActive);
     EXPECT_FALSE(station->flags.emergencySave);
     EXPECT_FALSE(station->flags.messageToggle);
-    EXPECT_TRUE(station->queuedClicks.empty());
+    EXPECT_TRUE(station->clicks.commands.empty());
 }
 
 TEST_F(RunModes, MessageButtonShowsTheFolderOrTheLastFile) {
     runCommand(*station, kMsgRxButton);
     EXPECT_EQ(ui.events.back(), "open-folder: " + folder.string());
     runCommand(*station, kMsgRxButton);
-    station->lastFilePath = (folder / "Shared/notes.txt").string();
+    station->protocol.lastFilePath = (folder / "Shared/notes.txt").string();
     runCommand(*station, kMsgRxButton);
-    EXPECT_EQ(ui.events.back(), "show-file: " + station->lastFilePath);
+    EXPECT_EQ(ui.events.back(), "show-file: " + station->protocol.lastFilePath);
 }
 
 TEST_F(RunModes, ShutdownWhileTransmittingUnkeysTheRadio) {

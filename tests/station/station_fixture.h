@@ -10,7 +10,7 @@
 
 #include "selcall/header_detection.h"
 #include "station/memory_ports.h"
-#include "station/memory_text_area.h"
+#include "state/memory_text_area.h"
 #include "station/run_mode.h"
 #include "station/station.h"
 #include "tests/read_file.h"
@@ -50,7 +50,7 @@ protected:
     void receive(std::string_view chars) {
         for (char c : chars) {
             station->receiver->rxHistory.append(c);
-            onDecodedCharacter(*station, c);
+            onDecodedCharacter(station->protocol, c);
         }
     }
     // A whole framed message from another station, as its command 309 sends it.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "station/station_ports.h"
+#include "state/station_ports.h"
 
 namespace verevav::sim {
 

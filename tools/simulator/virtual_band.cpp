@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kStep = 128;               // samples per turn of the loop (16 ms)
+constexpr int kStep = 128;               // samples per turn of the loop (16 ms)
 constexpr std::int64_t kReceiveGap = kSampleRate / 20;  // 50 ms from transmit stop to receive start
 
 // A unit sine has power 0.5; each receiver's noise has variance 1, so 0.625 in 2500 Hz.
@@ -111,9 +111,11 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
     };
 
     st.station = std::make_unique<Station>(st.folder, st.ports());
+    // The band plays each step's samples as it needs them: a lead of one step.
+    st.pump = std::make_unique<StationPump>(*st.station, st.timers, st.rings, PumpSettings{kStep, 0, kStep});
     Station& s = *st.station;
     const LocalTime start = scenario_.start;
-    s.fileTimes = [start](const fs::path&) { return start; };  // listings alike on every run
+    s.protocol.fileTimes = [start](const fs::path&) { return start; };  // listings alike on every run
     startUp(s);
 
     for (const auto& [key, value] : declared.settings) {
@@ -181,7 +183,7 @@ void VirtualBand::perform(const Action& a) {
     } else if (a.verb == "popup") {
         runCommand(s, popupCommand(a.args[0]));
     } else if (a.verb == "select") {
-        const auto& items = s.heardList.items;
+        const auto& items = s.protocol.heardList.items;
         const auto it = std::find(items.begin(), items.end(), a.args[0]);
         if (it == items.end()) transcript_.event(now_, st.name, "operator", a.args[0] + " is not in the heard list");
         else selectHeardListItem(s, static_cast<int>(it - items.begin()));
@@ -190,14 +192,14 @@ void VirtualBand::perform(const Action& a) {
     } else if (a.verb == "data") {
         writeFile(s.paths.dataFile, a.args[0]);
     } else if (a.verb == "send-file") {
-        insertFileToSend(s, (st.folder / a.args[0]).string());
+        insertFileToSend(s.protocol, (st.folder / a.args[0]).string());
     } else if (a.verb == "close-alert") {
         if (st.ui.openAlerts.empty()) {
             transcript_.event(now_, st.name, "operator", "no ALERT window is open");
         } else {
             const AlertRecord alert = st.ui.openAlerts.front();
             st.ui.openAlerts.erase(st.ui.openAlerts.begin());
-            onAlertClosed(s, alert);
+            onAlertClosed(s.protocol, alert);
         }
     } else if (a.verb == "squelch") {
         s.modem.squelchThreshold = std::atoi(a.args[0].c_str());
@@ -209,27 +211,20 @@ void VirtualBand::run(std::int64_t samples) {
     while (now_ < end) step();
 }
 
+// Each station's pump turns (timers, clicks, the audio it heard in the
+// previous step, the transmit audio topped up), then the band plays what each
+// transmitting station queued and carries it to every receiver.
 void VirtualBand::step() {
-    fireTimers();
-    runClicks();
+    for (auto& st : stations_) st->pump->run();
     exchangeAudio();
     now_ += kStep;
-}
-
-void VirtualBand::fireTimers() {
-    for (auto& st : stations_)
-        for (int id; (id = st->timers.takeDue()) >= 0;) onTimer(*st->station, id);
-}
-
-void VirtualBand::runClicks() {
-    for (auto& st : stations_) runQueuedClicks(*st->station);
 }
 
 void VirtualBand::exchangeAudio() {
     const std::size_t n = stations_.size();
     for (auto& st : stations_) {
         st->sent.assign(kStep, 0.0f);
-        if (st->audio.transmitting) transmitAudio(*st->station, st->sent);
+        if (st->audio.transmitting) playFrames(st->rings, st->sent.data(), st->sent.size(), 1);
         if (st->wasTransmitting && !st->audio.transmitting) st->receiveResumesAt = now_ + kReceiveGap;
         st->wasTransmitting = st->audio.transmitting;
     }
@@ -248,7 +243,7 @@ void VirtualBand::exchangeAudio() {
         }
         if (!rx.audio.receiving || now_ < rx.receiveResumesAt) continue;
         for (float& x : heard) x = static_cast<float>(x + rx.noise.next());
-        receiveAudio(*rx.station, heard);
+        captureFrames(rx.rings, heard.data(), heard.size(), 1);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "modem/audio/audio_rings.h"
 #include "station/memory_ports.h"
+#include "station/pump.h"
 #include "station/station.h"
 #include "tools/simulator/scenario.h"
 #include "tools/simulator/transcript.h"
@@ -25,6 +27,8 @@ struct SimStation : MemoryPorts {
     std::string name;
     std::filesystem::path folder;
     std::unique_ptr<Station> station;
+    AudioRings rings{4096};
+    std::unique_ptr<StationPump> pump;
     tools::GaussianNoise noise;
     std::vector<float> sent;            // this step's transmitted samples
     bool wasTransmitting = false;
@@ -49,8 +53,6 @@ public:
 
 private:
     void step();
-    void fireTimers();
-    void runClicks();
     void exchangeAudio();
 
     struct Link {

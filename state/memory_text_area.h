@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "station/text_area.h"
+#include "state/text_area.h"
 
 namespace verevav {
 

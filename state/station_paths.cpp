@@ -1,9 +1,8 @@
-#include "station/station_paths.h"
+#include "state/station_paths.h"
 
 #include <cstdio>
 
-#include "selcall/crc8.h"
-#include "station/station_profile.h"
+#include "state/station_profile.h"
 
 namespace verevav {
 
@@ -27,10 +26,6 @@ void setListingNames(StationPaths& paths, const std::string& callsign, bool leav
     const std::string suffix = leaveOutNocall && isNocall(callsign) ? "" : callsign;
     paths.shortListing = paths.sharedFolder / ("Short." + suffix);
     paths.longListing = paths.sharedFolder / ("Long." + suffix);
-}
-
-std::string locatorWithCrc(const std::string& locatorPower) {
-    return locatorPower + crc8Hex(crc8(locatorPower));
 }
 
 }  // namespace verevav

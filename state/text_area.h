@@ -1,7 +1,7 @@
 #pragma once
 // The text areas through which the operator, the modem and the protocol meet.
-// The desktop program implements them with widgets; tests, the offline tool and
-// the simulator use the in-memory versions in memory_text_area.h.
+// The desktop program implements them with widgets; tests and the simulator use
+// the in-memory versions in memory_text_area.h.
 // Text is Windows-1252 bytes throughout.
 
 #include <cstdint>
@@ -45,5 +45,11 @@ public:
     // operator's typing; leaves the caret at the end. Empty: no character.
     virtual std::optional<unsigned char> takeFirst() = 0;
 };
+
+// Inserts the text at the caret and puts the caret at the end.
+inline void insertAtCaretThenEnd(TransmitText& window, std::string_view text) {
+    window.insertAtCaret(text);
+    window.caretToEnd();
+}
 
 }  // namespace verevav

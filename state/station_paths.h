@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "station/station_ports.h"
+#include "state/station_ports.h"
 
 namespace verevav {
 

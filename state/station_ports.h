@@ -1,14 +1,21 @@
 #pragma once
 // The small interfaces through which the station core reaches the outside
-// world. The desktop program implements them with Qt; memory_ports.h has the
-// in-memory versions that tests and the simulator use.
+// world. The desktop program implements them with Qt; station/memory_ports.h
+// has the in-memory versions that tests and the simulator use.
+//
+// Every method here is called from inside the station's pump (or a command
+// the pump runs) on the thread that owns the station. None may run a nested
+// event loop: a method that opens a window, a dialog or a message box only
+// records the request, and the shell carries it out after the pump has
+// returned (see station/pump.h). The pump refuses to be entered twice.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "station/text_area.h"
+#include "picture/picture_mode.h"
+#include "state/text_area.h"
 
 namespace verevav {
 
@@ -24,8 +31,6 @@ enum ButtonId : int {
     kMsgRxButton = 318,
     kQthButton = 319,
 };
-
-enum class PictureMode { LoRes, HiRes, Hd, KapFax };  // announced as S, L, V, F
 
 struct LocalTime {
     int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
@@ -53,6 +58,19 @@ public:
     // is never run); with no file yet, the working folder is opened instead.
     virtual void showReceivedFile(const std::string& path) = 0;
     virtual void openFolder(const std::string& path) = 0;
+    // A tick of one of the window's own timers: the ten-minute timestamp (0)
+    // and the waterfall repaint (3).
+    virtual void windowTimerTick(int timerId) = 0;
+};
+
+// Ids of the main window's timers.
+enum TimerId : int {
+    kTimestampTimer = 0,  // 970 ms
+    kReplyTimer = 1,      // queued answers, with retries
+    kSoundingTimer = 2,
+    kWaterfallTimer = 3,
+    kButtonResetTimer = 4,
+    kDataFileTimer = 5,   // Shared/Data.txt, every 5 s
 };
 
 // The main window's timers 0 to 5. Starting a running timer restarts it with

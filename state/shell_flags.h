@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "station/text_area.h"
+#include "state/text_area.h"
 
 namespace verevav {
 

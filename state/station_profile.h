@@ -6,6 +6,9 @@
 
 namespace verevav {
 
+// The program text of the title bar and of the "^" answer.
+inline constexpr const char* kProgramTitle = " VEREVAV v1.00";
+
 // Capacities of the text fields, in characters.
 inline constexpr std::size_t kShortTextCapacity = 79;
 inline constexpr std::size_t kLongTextCapacity = 255;
@@ -33,8 +36,5 @@ struct RigSettings {
 struct WindowPlacement {
     int x = 0, y = 0, width = 0, height = 0;
 };
-
-// locatorPower followed by the two lower-case hex digits of its CRC-8.
-std::string locatorWithCrc(const std::string& locatorPower);
 
 }  // namespace verevav

@@ -1,0 +1,59 @@
+#pragma once
+// The station as the selective-call protocol sees it: the protocol's own
+// records, and the station's records and ports that it reads and changes,
+// lent to it by the station (station/station.h) that owns them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "modem/modem_config.h"
+#include "modem/receiver.h"
+#include "picture/peak_log.h"
+#include "picture/picture_mode.h"
+#include "selcall/listings.h"
+#include "selcall/selcall_state.h"
+#include "state/click_queue.h"
+#include "state/shell_flags.h"
+#include "state/station_paths.h"
+#include "state/station_ports.h"
+#include "state/station_profile.h"
+
+namespace verevav {
+
+struct SchedulingState {
+    std::int32_t busyCount = 0;
+    // Size of Shared/Data.txt at the previous tick; the file is taken only
+    // once its size has stayed the same, so a file still being written is not sent half.
+    std::optional<std::uintmax_t> dataFileSize;
+};
+
+struct SelcallStation {
+    // Lent by the station.
+    StationPorts ports;
+    const StationPaths& paths;
+    ShellFlags& flags;
+    StationProfile& profile;
+    ModemConfig& modem;        // the remote speed changes set it
+    const Receiver& receiver;  // squelch, snr, RxHistory and peak of the current block
+    ClickQueue& clicks;
+
+    // The protocol's own.
+    SelcallState selcall;
+    HeardList heardList;
+    PeakLog peakLog;
+    SchedulingState scheduling;
+    std::string lastFilePath;
+    FileTimeSource fileTimes = fileCreationTimeUtc;  // creation times in the long listing
+    PictureMode pictureMode = PictureMode::LoRes;
+};
+
+inline Squelch squelchOf(const SelcallStation& station) { return squelchOf(station.receiver, station.modem); }
+
+// Switches Active mode on, as button 315 does when it is off (also the remote "*").
+void switchActiveModeOn(SelcallStation& station);
+
+// Produces the short and long listings of the shared folder under the current names.
+void refreshListings(SelcallStation& station);
+
+}  // namespace verevav
