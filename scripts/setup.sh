@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libfftw3-dev libsndfile1-dev libsamplerate0-dev
-          libgtest-dev)
+          libgtest-dev libreaderwriterqueue-dev)
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libbenchmark-dev gnuplot-nox time)
 else
