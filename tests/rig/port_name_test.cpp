@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "rig/port_name.h"
+#include "station/setup_file.h"
 
 namespace verevav {
 namespace {
@@ -109,6 +110,29 @@ TEST_F(PortNames, ListOfPorts) {
     fs::remove_all(dev / "serial");
     EXPECT_EQ(listSerialPorts(dev)->size(), 5u);  // no by-id folder while nothing is plugged in
     EXPECT_FALSE(listSerialPorts(dev / "missing"));
+}
+
+// The setup file keeps what the dialog applied in a form that opens again:
+// full stops are kept, and a path too long for the line is stored shorter
+// instead of pushing every later value down a line.
+TEST(SetupFilePort, LinuxPortNamesSurviveSaving) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+        {"/dev/serial/by-id/" + kDottedLink, kDottedLink},
+        // 79 characters: still whole
+        {"/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+         "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0"},
+        {"\\\\.\\COM12", "COM12"},
+    };
+    for (const auto& [held, saved] : cases) {
+        SetupValues v = parseSetupText(defaultSetupText());
+        v.rig.portName = held;
+        const SetupValues back = parseSetupText(setupText(v));
+        EXPECT_EQ(back.rig.portName, saved);
+        EXPECT_EQ(back.rig.baudRate, 9600);  // and every later line stays in its place
+    }
 }
 
 }  // namespace
