@@ -58,15 +58,24 @@ bool selectRig(RigState& rig, std::string_view entry) {
         return true;
     }
     switch (code) {
-        case 0x00: setText(tx, "TX;"), setText(rx, "RX;"); break;
-        case 0x01: setText(tx, "TX1;"), setText(rx, "RX;"); break;
-        case 0x02: setText(tx, "TX1;"), setText(rx, "TX0;"); break;
-        case 0x03:
+        case 0x00:  // Kenwood, older models
+            setText(tx, "TX;");
+            setText(rx, "RX;");
+            break;
+        case 0x01:  // Kenwood, newer models
+            setText(tx, "TX1;");
+            setText(rx, "RX;");
+            break;
+        case 0x02:  // Yaesu FTDX3000 and the like
+            setText(tx, "TX1;");
+            setText(rx, "TX0;");
+            break;
+        case 0x03:  // Yaesu FT1000 and the like
             setBytes(tx, {0x00, 0x00, 0x00, 0x01, 0x0f});
             setBytes(rx, {0x00, 0x00, 0x00, 0x00, 0x0f});
             rig.commandForm = CommandForm::Binary;
             return true;
-        case 0x04:
+        case 0x04:  // Yaesu FT847 and the like
             setBytes(tx, {0x00, 0x00, 0x00, 0x00, 0x08});
             setBytes(rx, {0x00, 0x00, 0x00, 0x00, 0x88});
             rig.commandForm = CommandForm::Binary;
