@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "rig/rig_settings.h"
+
 namespace verevav {
 
 // The program text of the title bar and of the "^" answer.
@@ -20,17 +22,6 @@ struct StationProfile {
     std::string locatorPower;      // 255
     std::string soundingMessage;   // 255
     std::string locatorWithCrc;    // locatorPower and the two CRC-8 digits of it
-};
-
-struct RigSettings {
-    std::string portName;          // 79
-    int baudRate = 0;
-    std::string parity;            // 79; its first character is used
-    int dataBits = 0;
-    int stopBits = 0;
-    int rigIndex = 0;
-    std::string catTransmit;       // 79, as read
-    std::string catReceive;        // 79, as read
 };
 
 struct WindowPlacement {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "rig/port_name.h"
+
 namespace verevav {
 namespace {
 
@@ -154,8 +156,8 @@ SetupValues loadSetupFile(const std::filesystem::path& path) {
 }
 
 std::string setupText(SetupValues v) {
-    // A port held as a device path is saved as the bare port name.
-    std::erase_if(v.rig.portName, [](char c) { return c == '\\' || c == '.'; });
+    // A port held as a device path is saved as a name that opens it again.
+    v.rig.portName = storedPortName(v.rig.portName);
     const auto n = [](int value) { return std::to_string(value) + "\n"; };
     const auto t = [](const std::string& value) { return value + "\n"; };
     std::string text = t(v.rig.portName) + n(v.rig.baudRate) + t(v.rig.parity) + n(v.rig.dataBits) +
