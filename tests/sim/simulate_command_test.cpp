@@ -1,5 +1,6 @@
 // "verevav-modem simulate" as its users run it: what it refuses, that it
-// never touches anything outside its output folder.
+// never touches anything outside its output folder, and that a run gives the
+// same transcript wherever its output goes.
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,24 @@ TEST_F(SimulateCommand, BadNumbersAreUsageErrorsNamingTheLine) {
     }
     write(work / "s.txt", "station A\nrun 1\n");
     EXPECT_EQ(run("simulate s.txt --seed 18446744073709551615").exitCode, 0);
+}
+
+TEST_F(SimulateCommand, SameScenarioAndSeedGiveTheSameTranscriptInAnyFolder) {
+    // A file sent and shown (show-file) by the receiver, and the working folder
+    // opened (open-folder) by the sender: both name paths.
+    write(work / "s.txt", readFile(fs::path(VEREVAV_SIM_SCENARIOS) / "file_send.txt") + "B press MSG_RX\nA press MSG_RX\n");
+    const Outcome first = run("simulate s.txt --out first");
+    const Outcome second = run("simulate s.txt --out " + (dir / "elsewhere" / "deeper").string());
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(readFile(work / "first" / "transcript.txt"), readFile(dir / "elsewhere" / "deeper" / "transcript.txt"));
+    EXPECT_EQ(readFile(work / "first" / "transcript.txt"), first.out);
+    EXPECT_NE(first.out.find("  B  show-file: Shared/report.txt\n"), std::string::npos);
+    EXPECT_NE(first.out.find("  A  open-folder: .\n"), std::string::npos);
+    EXPECT_EQ(first.out.find(dir.string()), std::string::npos);
+    // A second run into the same folder replaces the earlier output.
+    EXPECT_EQ(run("simulate s.txt --out first").out, first.out);
 }
 
 TEST_F(SimulateCommand, TranscriptIsUtf8) {

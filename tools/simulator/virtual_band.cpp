@@ -37,6 +37,14 @@ fs::path insideStation(const SimStation& st, const fs::path& relative, int line)
     return st.folder / relative;
 }
 
+// A path as the transcript shows it: relative to the station's folder, so that
+// the same run gives the same transcript in any output folder.
+std::string shownPath(const fs::path& folder, const std::string& path) {
+    const fs::path rest = fs::path(path).lexically_relative(folder);
+    if (rest.empty() || *rest.begin() == "..") return path;
+    return rest.string();
+}
+
 bool writeFile(const fs::path& path, const std::string& content) {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -108,12 +116,21 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
     saveSetupFile(st.folder / "VEZIVUz100_setup.txt", setup);
 
     const std::string name = st.name;
+    const fs::path folder = fs::absolute(st.folder);  // as the station's own paths are made
     st.receiveScreen.onAppend = [this, name](std::string_view t) { transcript_.stream(now_, name, "receive", t); };
     st.monitorScreen.onAppend = [this, name](std::string_view t) { transcript_.stream(now_, name, "monitor", t); };
     st.transmitWindow.onChange = [this, name](const std::string& t) { transcript_.event(now_, name, "tx window", sim::quoted(t)); };
     st.transmitWindow.onTake = [this, name](char c) { transcript_.stream(now_, name, "sent", std::string_view(&c, 1)); };
-    st.ui.onEvent = [this, name](const std::string& kind, const std::string& t) { transcript_.event(now_, name, kind, t); };
-    st.radio.onEvent = st.ui.onEvent;
+    st.radio.onEvent = [this, name](const std::string& kind, const std::string& t) { transcript_.event(now_, name, kind, t); };
+    st.ui.onEvent = [this, name, folder](const std::string& kind, const std::string& t) {
+        if (kind == "show-file" || kind == "open-folder") {
+            transcript_.event(now_, name, kind, shownPath(folder, t));
+        } else if (kind == "remote picture send" && t.size() > 2) {
+            transcript_.event(now_, name, kind, t.substr(0, 2) + shownPath(folder, t.substr(2)));  // "S path"
+        } else {
+            transcript_.event(now_, name, kind, t);
+        }
+    };
     st.timers.onEvent = [this, name](const std::string& kind, const std::string& t) {
         if (t.rfind("1 ", 0) == 0 || t.rfind("2 ", 0) == 0) transcript_.event(now_, name, kind, t);  // the protocol's timers
     };
