@@ -100,7 +100,8 @@ bool threeNumbers(const std::string& text, char separator, int& a, int& b, int& 
     const auto second = first == std::string::npos ? first : text.find(separator, first + 1);
     if (second == std::string::npos) return false;
     const auto digits = [](const std::string& part, int& value) {
-        if (part.empty() || part.size() > 4 || !std::all_of(part.begin(), part.end(), ::isdigit)) return false;
+        if (part.empty() || part.size() > 4 || !std::all_of(part.begin(), part.end(), [](char d) { return d >= '0' && d <= '9'; }))
+            return false;
         value = std::stoi(part);
         return true;
     };
