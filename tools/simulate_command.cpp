@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tools/cli_options.h"
@@ -25,6 +26,7 @@ constexpr const char* kHelp =
     "  --seed  overrides the scenario's seed; the same scenario and seed give the same run\n"
     "  --out   output folder (default: the scenario's name with .out); an earlier\n"
     "          simulator output there is replaced\n"
+    "A scenario that cannot run is refused with its line number and exit code 2.\n"
     "The scenario format is described in docs/simulator.md.\n";
 
 std::string readText(const std::string& path) {
@@ -61,13 +63,17 @@ int runSimulate(const std::vector<std::string>& args) {
         throw UsageError(path + ": " + e.what());
     }
     if (line.has("--seed")) {
-        const long long seed = line.integer("--seed", 1);
-        if (seed < 0) throw UsageError("--seed needs a whole number of 0 or more");
-        scenario.seed = static_cast<std::uint64_t>(seed);
+        const std::optional<std::uint64_t> seed = sim::seedValue(line.value("--seed", ""));
+        if (!seed) throw UsageError("--seed needs a whole number from 0 to 18446744073709551615");
+        scenario.seed = *seed;
     }
     const fs::path out = line.value("--out", fs::path(path).stem().string() + ".out");
+    if (out.empty()) throw UsageError("--out needs a folder");
     prepareOutput(out);
     fs::create_directories(out);
+    // The transcript file marks the folder as simulator output from the start, so
+    // that a run that fails half-way leaves a folder the next run may replace.
+    std::ofstream(out / "transcript.txt", std::ios::binary | std::ios::trunc);
 
     std::string transcript;
     try {

@@ -39,8 +39,9 @@ struct SimRun {
     bool exists(const std::string& station, const std::string& path) const { return fs::exists(out / station / path); }
 };
 
-SimRun simulate(const std::string& name, std::uint64_t seed = 0) {
-    Scenario scenario = parseScenario(readFile(fs::path(VEREVAV_SIM_SCENARIOS) / name));
+// Runs the scenario text; its output goes to a folder named after the name and seed.
+SimRun simulateText(const std::string& text, const std::string& name, std::uint64_t seed = 0) {
+    Scenario scenario = parseScenario(text);
     if (seed) scenario.seed = seed;
     SimRun run;
     run.out = fs::temp_directory_path() / ("verevav-sim-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(seed));
@@ -49,6 +50,10 @@ SimRun simulate(const std::string& name, std::uint64_t seed = 0) {
     run.transcript = band.transcript().text();
     run.lines = band.transcript().lines();
     return run;
+}
+
+SimRun simulate(const std::string& name, std::uint64_t seed = 0) {
+    return simulateText(readFile(fs::path(VEREVAV_SIM_SCENARIOS) / name), name, seed);
 }
 
 TEST(Scenario, EveryDirectedCommandIsAnswered) {
@@ -193,6 +198,76 @@ TEST(Scenario, SpeedCommandsChangeTheSpeedOfTheAnswer) {
     const double fast = unkeyed[0] - keyed[0];
     const double slow = unkeyed[1] - keyed[1];
     EXPECT_GT(slow, 1.8 * fast) << fast << " s at 1 baud, " << slow << " s at 0.5 baud";
+}
+
+TEST(Scenario, OnewayAndNoDefaultPathAreNotHeard) {
+    // Only A's signal reaches B: B does not come back to A, and C hears no one.
+    const SimRun r = simulateText(
+        "default-snr none\n"
+        "station A callsign=G0ABC speed=1\nstation B callsign=DL1XYZ speed=1\nstation C callsign=VK2DEF speed=1\n"
+        "link A B snr=-5 oneway\n"
+        "run 10\nB type \"allcall from B\"\nB press TX\nrun 60\n"
+        "A type \"allcall from A\"\nA press TX\nrun 60\n",
+        "oneway");
+    ASSERT_TRUE(r.has("B", "radio", "unkeyed"));
+    ASSERT_TRUE(r.has("A", "radio", "unkeyed"));
+    EXPECT_TRUE(r.has("B", "receive", "\"\\nG0ABC: from A  \""));
+    EXPECT_TRUE(r.has("B", "heard list", "G0ABC"));
+    EXPECT_FALSE(r.has("A", "receive", "from B"));
+    EXPECT_FALSE(r.has("A", "heard list", "DL1XYZ"));
+    EXPECT_FALSE(r.has("C", "receive", "from"));
+    EXPECT_FALSE(r.has("C", "heard list", "G0ABC"));
+}
+
+TEST(Scenario, FileActionsSayWhenTheyFindNothingToActOn) {
+    const SimRun r = simulateText(
+        "station A callsign=G0ABC\n"
+        "A drop sub/notes.txt \"antenna notes\"\n"
+        "A drop sub \"a folder is there\"\n"
+        "A send-file Shared/nothere.txt\n"
+        "A send-file Shared/sub\n"
+        "A send-file Shared/sub/notes.txt\n",
+        "file-actions");
+    EXPECT_TRUE(r.has("A", "operator", "Shared/sub cannot be written"));
+    EXPECT_TRUE(r.has("A", "operator", "Shared/nothere.txt does not exist: nothing inserted"));
+    EXPECT_TRUE(r.has("A", "operator", "Shared/sub is not a file: nothing inserted"));
+    // Only the file that is there reaches the transmit window.
+    std::vector<std::string> windows;
+    for (const auto& l : r.lines)
+        if (l.station == "A" && l.kind == "tx window") windows.push_back(l.text);
+    EXPECT_EQ(windows, std::vector<std::string>{"\"[notes.txt]antenna notes\""});
+}
+
+TEST(Scenario, LinksOutOfTheStationFolderAreRefused) {
+    const fs::path out = fs::temp_directory_path() / ("verevav-sim-" + std::to_string(::getpid()) + "-escape");
+    const fs::path outside = out / "outside";
+    fs::remove_all(out);
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "not for the air";
+    VirtualBand band(parseScenario("station A callsign=G0ABC\n"), out / "run");
+    fs::create_directory_symlink(outside, out / "run" / "A" / "Shared" / "door");
+    fs::create_directory_symlink(out / "run" / "A" / "Shared", out / "run" / "A" / "inside");
+
+    const Action leaving[] = {
+        {7, "A", "drop", {"door/planted.txt", "x"}},
+        {8, "A", "send-file", {"Shared/door/secret.txt"}},
+    };
+    for (const Action& a : leaving) {
+        try {
+            band.perform(a);
+            ADD_FAILURE() << a.verb << " went through";
+        } catch (const ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(a.line) + ": ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_FALSE(fs::exists(outside / "planted.txt"));
+    // A link that stays inside the folder is the station's own business.
+    band.perform({9, "A", "drop", {"kept.txt", "kept"}});
+    band.perform({10, "A", "send-file", {"inside/kept.txt"}});
+    EXPECT_EQ(band.station("A").transmitWindow.text(), "[kept.txt]kept");
+    band.finish();
+    EXPECT_FALSE(band.transcript().text().find("not for the air") != std::string::npos);
+    fs::remove_all(out);
 }
 
 TEST(Scenario, SameScenarioAndSeedSameRun) {

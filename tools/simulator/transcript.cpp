@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "modem/modem_constants.h"
+#include "tools/simulator/windows1252.h"
 
 namespace verevav::sim {
 
@@ -75,7 +76,7 @@ std::string Transcript::text() const {
     for (const auto& line : sorted) {
         char time[32];
         std::snprintf(time, sizeof time, "%9.3f", static_cast<double>(line.sample) / kSampleRate);
-        out += std::string(time) + "  " + line.station + "  " + line.kind + ": " + line.text + "\n";
+        out += std::string(time) + "  " + line.station + "  " + line.kind + ": " + printableUtf8(line.text) + "\n";
     }
     return out;
 }

@@ -25,8 +25,10 @@ public:
     // A pause of more than five seconds starts a new line.
     void stream(std::int64_t sample, const std::string& station, const std::string& kind, std::string_view text);
     void flush();
-    // All lines in time order, as text.
+    // All lines in time order, as UTF-8 text: the stations' Windows-1252 bytes
+    // converted, control characters and undefined codes as escapes like \x81.
     std::string text() const;
+    // The lines as the stations gave them, in Windows-1252.
     const std::vector<TranscriptLine>& lines() const { return lines_; }
 
 private:
@@ -43,7 +45,8 @@ private:
     std::size_t opened_ = 0;
 };
 
-// "text" with \n, \b, \t, \r, \\ and \" escaped, and other control codes as \xNN.
+// "text" with \n, \b, \t, \r, \\ and \" escaped, and other control codes as \xNN;
+// the bytes from 128 up are left for text() to convert.
 std::string quoted(std::string_view text);
 
 }  // namespace verevav::sim

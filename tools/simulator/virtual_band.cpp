@@ -1,7 +1,10 @@
 #include "tools/simulator/virtual_band.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <stdexcept>
+#include <system_error>
 
 #include "modem/modem_constants.h"
 #include "selcall/file_transfer.h"
@@ -21,31 +24,34 @@ constexpr std::int64_t kReceiveGap = kSampleRate / 20;  // 50 ms from transmit s
 // A unit sine has power 0.5; each receiver's noise has variance 1, so 0.625 in 2500 Hz.
 float linkGain(double snrDb) { return static_cast<float>(std::sqrt(2.0 * 0.625 * std::pow(10.0, snrDb / 10.0))); }
 
-[[noreturn]] void badSetting(const std::string& station, const std::string& key, const std::string& value) {
-    throw ScenarioError("station " + station + ": " + key + "=" + value + " is not a valid value");
+// The path inside the station's folder that a scenario line names. Lines are
+// checked for "/" and ".." when they are read; a symbolic link on the way that
+// leads out of the folder is refused here, before anything is read or written.
+fs::path insideStation(const SimStation& st, const fs::path& relative, int line) {
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(st.folder), error);
+    const fs::path target = error ? fs::path() : fs::weakly_canonical(fs::absolute(st.folder / relative), error);
+    const fs::path rest = target.lexically_relative(folder);
+    if (error || relative.has_root_path() || rest.empty() || *rest.begin() == ".." || *rest.begin() == ".")
+        throw ScenarioError(line, relative.string() + " leads out of the folder of station " + st.name);
+    return st.folder / relative;
 }
 
-bool onOff(const std::string& station, const std::string& key, const std::string& value) {
-    if (value == "on") return true;
-    if (value == "off") return false;
-    badSetting(station, key, value);
+// A path as the transcript shows it: relative to the station's folder, so that
+// the same run gives the same transcript in any output folder.
+std::string shownPath(const fs::path& folder, const std::string& path) {
+    const fs::path rest = fs::path(path).lexically_relative(folder);
+    if (rest.empty() || *rest.begin() == "..") return path;
+    return rest.string();
 }
 
-int popupCommand(const std::string& arg) {
-    const std::string characters = "?$@&^<>#+|";
-    if (arg.size() == 1) {
-        if (const auto at = characters.find(arg[0]); at != std::string::npos) return 4500 + static_cast<int>(at);
-        if (arg == "!") return 4511;
-        if (arg == "~") return 4512;
-        if (arg == "_") return 4513;
-        if (arg == "*") return 4514;
-    }
-    return std::atoi(arg.c_str());
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+bool writeFile(const fs::path& path, const std::string& content) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << content;
+    file.close();
+    return !error && file.good();
 }
 
 }  // namespace
@@ -56,18 +62,28 @@ SimStation::SimStation(const std::string& stationName, const fs::path& stationFo
 
 VirtualBand::VirtualBand(const Scenario& scenario, const fs::path& outDir) : scenario_(scenario), outDir_(outDir) {
     const std::size_t n = scenario_.stations.size();
+    // Every station checked before any folder is touched: each name is the name of
+    // a folder under outDir that is removed and made anew.
+    for (const StationSpec& declared : scenario_.stations) {
+        if (!plainStationName(declared.name))
+            throw ScenarioError(declared.line, "station '" + declared.name + "': a name is letters, digits, - and _");
+        for (const auto& [key, value] : declared.settings)
+            if (const std::string error = stationSettingError(key, value); !error.empty())
+                throw ScenarioError(declared.line, "station " + declared.name + ": " + error);
+    }
     links_.resize(n);
     for (std::size_t from = 0; from < n; ++from) {
         links_[from].resize(n);
-        for (std::size_t to = 0; to < n; ++to) links_[from][to].gain = from == to ? 0.0f : linkGain(scenario_.defaultSnrDb);
+        for (std::size_t to = 0; to < n; ++to)
+            links_[from][to].gain = from == to || !scenario_.defaultHeard ? 0.0f : linkGain(scenario_.defaultSnrDb);
     }
-    const auto index = [&](const std::string& name) {
+    const auto index = [&](const std::string& name, int line) {
         for (std::size_t i = 0; i < n; ++i)
             if (scenario_.stations[i].name == name) return i;
-        throw ScenarioError("unknown station " + name);
+        throw ScenarioError(line, "unknown station " + name);
     };
     for (const LinkSpec& declared : scenario_.links) {
-        Link& link = links_[index(declared.from)][index(declared.to)];
+        Link& link = links_[index(declared.from, declared.line)][index(declared.to, declared.line)];
         link.gain = declared.heard ? linkGain(declared.snrDb) : 0.0f;
         link.shifter = declared.offsetHz != 0 ? std::make_unique<tools::FrequencyShifter>(declared.offsetHz) : nullptr;
     }
@@ -100,12 +116,21 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
     saveSetupFile(st.folder / "VEZIVUz100_setup.txt", setup);
 
     const std::string name = st.name;
+    const fs::path folder = fs::absolute(st.folder);  // as the station's own paths are made
     st.receiveScreen.onAppend = [this, name](std::string_view t) { transcript_.stream(now_, name, "receive", t); };
     st.monitorScreen.onAppend = [this, name](std::string_view t) { transcript_.stream(now_, name, "monitor", t); };
     st.transmitWindow.onChange = [this, name](const std::string& t) { transcript_.event(now_, name, "tx window", sim::quoted(t)); };
     st.transmitWindow.onTake = [this, name](char c) { transcript_.stream(now_, name, "sent", std::string_view(&c, 1)); };
-    st.ui.onEvent = [this, name](const std::string& kind, const std::string& t) { transcript_.event(now_, name, kind, t); };
-    st.radio.onEvent = st.ui.onEvent;
+    st.radio.onEvent = [this, name](const std::string& kind, const std::string& t) { transcript_.event(now_, name, kind, t); };
+    st.ui.onEvent = [this, name, folder](const std::string& kind, const std::string& t) {
+        if (kind == "show-file" || kind == "open-folder") {
+            transcript_.event(now_, name, kind, shownPath(folder, t));
+        } else if (kind == "remote picture send" && t.size() > 2) {
+            transcript_.event(now_, name, kind, t.substr(0, 2) + shownPath(folder, t.substr(2)));  // "S path"
+        } else {
+            transcript_.event(now_, name, kind, t);
+        }
+    };
     st.timers.onEvent = [this, name](const std::string& kind, const std::string& t) {
         if (t.rfind("1 ", 0) == 0 || t.rfind("2 ", 0) == 0) transcript_.event(now_, name, kind, t);  // the protocol's timers
     };
@@ -118,33 +143,27 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
     s.protocol.fileTimes = [start](const fs::path&) { return start; };  // listings alike on every run
     startUp(s);
 
+    // The values were checked with the scenario.
     for (const auto& [key, value] : declared.settings) {
         if (key == "speed") {
-            if (value == "1") s.modem.symbolLengthFactor = 1.0f;
-            else if (value == "0.5") s.modem.symbolLengthFactor = 2.0f;
-            else if (value == "0.25") s.modem.symbolLengthFactor = 4.0f;
-            else badSetting(name, key, value);
+            s.modem.symbolLengthFactor = value == "1" ? 1.0f : value == "0.5" ? 2.0f : 4.0f;
         } else if (key == "spacing") {
-            if (value != "3" && value != "4") badSetting(name, key, value);
             s.modem.toneSpacing = std::stoi(value);
         } else if (key == "active") {
-            if (!onOff(name, key, value)) runCommand(s, kActiveButton);
+            if (value == "off") runCommand(s, kActiveButton);
         } else if (key == "txinhibit") {
-            s.flags.txInhibit = onOff(name, key, value);
+            s.flags.txInhibit = value == "on";
         } else if (key == "suppress") {
-            s.flags.suppressCallsign = onOff(name, key, value);
+            s.flags.suppressCallsign = value == "on";
         } else if (key == "soundingtext") {
-            s.flags.soundingTextOn = onOff(name, key, value);
+            s.flags.soundingTextOn = value == "on";
         } else if (key == "prop") {
-            s.flags.propSounding = onOff(name, key, value);
+            s.flags.propSounding = value == "on";
         } else if (key == "retries") {
-            if (value != "10" && value != "20" && value != "100") badSetting(name, key, value);
             s.flags.replyRetries = std::stoi(value);
         } else if (key == "interval") {
-            if (value != "1" && value != "10" && value != "30") badSetting(name, key, value);
             s.flags.soundingIntervalMs = std::stoi(value) * 60000;
         } else if (key == "hits") {
-            if (value != "3" && value != "6") badSetting(name, key, value);
             s.modem.hitParadeCount = std::stoi(value);
         } else if (key == "squelch") {
             s.modem.squelchThreshold = std::stoi(value);
@@ -155,7 +174,7 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
 SimStation& VirtualBand::station(const std::string& name) {
     for (auto& st : stations_)
         if (st->name == name) return *st;
-    throw ScenarioError("unknown station " + name);
+    throw std::invalid_argument("unknown station " + name);
 }
 
 void VirtualBand::runScenario() {
@@ -165,7 +184,10 @@ void VirtualBand::runScenario() {
 
 void VirtualBand::perform(const Action& a) {
     if (a.verb == "run") {
-        run(static_cast<std::int64_t>(std::llround(std::stod(a.args[0]) * kSampleRate)));
+        const double seconds = std::stod(a.args[0]);
+        if (!(seconds >= 0 && seconds <= kLongestRunSeconds))
+            throw ScenarioError(a.line, "run needs a number of seconds from 0 to " + std::to_string(static_cast<long long>(kLongestRunSeconds)));
+        run(static_cast<std::int64_t>(std::llround(seconds * kSampleRate)));
         return;
     }
     SimStation& st = station(a.station);
@@ -173,36 +195,48 @@ void VirtualBand::perform(const Action& a) {
     std::string shown = a.verb;
     for (const auto& arg : a.args) shown += " " + (a.verb == "type" || a.verb == "data" || a.verb == "drop" ? sim::quoted(arg) : arg);
     transcript_.event(now_, st.name, "operator", shown);
+    // What the operator sees when an action finds nothing to act on.
+    const auto says = [&](const std::string& text) { transcript_.event(now_, st.name, "operator", text); };
 
     if (a.verb == "type") {
         st.transmitWindow.type(a.args[0]);
     } else if (a.verb == "press") {
         runCommand(s, buttonId(a.args[0]));
     } else if (a.verb == "menu") {
-        runCommand(s, std::atoi(a.args[0].c_str()));
+        runCommand(s, std::stoi(a.args[0]));
     } else if (a.verb == "popup") {
-        runCommand(s, popupCommand(a.args[0]));
+        const int command = popupCommandId(a.args[0]);
+        if (command < 0) throw ScenarioError(a.line, "popup: no such item '" + a.args[0] + "'");
+        runCommand(s, command);
     } else if (a.verb == "select") {
         const auto& items = s.protocol.heardList.items;
         const auto it = std::find(items.begin(), items.end(), a.args[0]);
-        if (it == items.end()) transcript_.event(now_, st.name, "operator", a.args[0] + " is not in the heard list");
+        if (it == items.end()) says(a.args[0] + " is not in the heard list");
         else selectHeardListItem(s, static_cast<int>(it - items.begin()));
     } else if (a.verb == "drop") {
-        writeFile(s.paths.sharedFolder / a.args[0], a.args[1]);
+        const fs::path path = insideStation(st, fs::path("Shared") / a.args[0], a.line);
+        if (!writeFile(path, a.args[1])) says("Shared/" + a.args[0] + " cannot be written");
     } else if (a.verb == "data") {
-        writeFile(s.paths.dataFile, a.args[0]);
+        const fs::path path = insideStation(st, fs::path("Shared") / s.paths.dataFile.filename(), a.line);
+        if (!writeFile(path, a.args[0])) says("Shared/" + s.paths.dataFile.filename().string() + " cannot be written");
     } else if (a.verb == "send-file") {
-        insertFileToSend(s.protocol, (st.folder / a.args[0]).string());
+        const fs::path path = insideStation(st, a.args[0], a.line);
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (!fs::exists(status)) says(a.args[0] + " does not exist: nothing inserted");
+        else if (!fs::is_regular_file(status)) says(a.args[0] + " is not a file: nothing inserted");
+        else if (!std::ifstream(path, std::ios::binary)) says(a.args[0] + " cannot be read: nothing inserted");
+        else insertFileToSend(s.protocol, path.string());
     } else if (a.verb == "close-alert") {
         if (st.ui.openAlerts.empty()) {
-            transcript_.event(now_, st.name, "operator", "no ALERT window is open");
+            says("no ALERT window is open");
         } else {
             const AlertRecord alert = st.ui.openAlerts.front();
             st.ui.openAlerts.erase(st.ui.openAlerts.begin());
             onAlertClosed(s.protocol, alert);
         }
     } else if (a.verb == "squelch") {
-        s.modem.squelchThreshold = std::atoi(a.args[0].c_str());
+        s.modem.squelchThreshold = std::stoi(a.args[0]);
     }
 }
 

@@ -1,0 +1,146 @@
+// "verevav-modem simulate" as its users run it: what it refuses, that it
+// never touches anything outside its output folder, and that a run gives the
+// same transcript wherever its output goes.
+
+#include <gtest/gtest.h>
+
+#include "tests/read_file.h"
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace verevav {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class SimulateCommand : public ::testing::Test {
+protected:
+    fs::path dir;   // everything of the test
+    fs::path work;  // the current folder of the tool
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("verevav-simulate-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        work = dir / "work";
+        fs::create_directories(work);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const fs::path& path, const std::string& text) const {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // Runs the tool in the work folder.
+    Outcome run(const std::string& args) const {
+        const std::string command = "cd " + work.string() + " && " + std::string(VEREVAV_MODEM_TOOL) + " " + args + " </dev/null >" +
+                                    (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(dir / "stdout"), readFile(dir / "stderr")};
+    }
+
+    // Every file and folder of the test but the tool's output, as relative paths.
+    std::set<std::string> tree() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) names.insert(entry.path().lexically_relative(dir).string());
+        names.erase("stdout");
+        names.erase("stderr");
+        return names;
+    }
+};
+
+TEST_F(SimulateCommand, UnsafeScenariosAreRefusedAndTouchNothing) {
+    // A victim folder outside the output folder, named absolutely in one scenario.
+    write(dir / "victim" / "keep.txt", "keep");
+    write(work / "keep.txt", "keep");
+    struct Case {
+        std::string scenario;
+        std::string line;  // the line the message names
+    };
+    const Case cases[] = {
+        {"station ..\nrun 1\n", "line 1"},                                           // once removed the current folder
+        {"station " + (dir / "victim").string() + "\nrun 1\n", "line 1"},          // an absolute name
+        {"station A\nA drop ../../keep.txt \"overwritten\"\nrun 1\n", "line 2"},   // wrote beside the station's folder
+        {"station A\nA drop ../../../victim/new.txt \"x\"\nrun 1\n", "line 2"},
+        {"station A\nrun 1\nA send-file /etc/hostname\n", "line 3"},
+    };
+    for (const Case& c : cases) {
+        write(work / "s.txt", c.scenario);
+        const std::set<std::string> before = tree();
+        const Outcome o = run("simulate s.txt --out out");
+        EXPECT_EQ(o.exitCode, 2) << c.scenario;
+        EXPECT_EQ(o.err.rfind("verevav-modem: s.txt: " + c.line + ": ", 0), 0u) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(tree(), before) << c.scenario;
+        EXPECT_EQ(readFile(work / "keep.txt"), "keep");
+        EXPECT_EQ(readFile(dir / "victim" / "keep.txt"), "keep");
+    }
+}
+
+TEST_F(SimulateCommand, BadNumbersAreUsageErrorsNamingTheLine) {
+    struct Case {
+        std::string scenario;
+        std::string args;
+        std::string expected;  // the message after "verevav-modem: "
+    };
+    const Case cases[] = {
+        {"station A squelch=abc\n", "", "s.txt: line 1: station A: squelch needs a whole number"},  // was exit 1, "stoi"
+        {"seed -1\nstation A\n", "", "s.txt: line 1: seed needs a whole number"},
+        {"seed 1e30\nstation A\n", "", "s.txt: line 1: seed needs a whole number"},
+        {"station A\n\nrun nan\n", "", "s.txt: line 3: run needs a number of seconds from 0 to 86400"},
+        {"station A\nrun 1e9\n", "", "s.txt: line 2: run needs a number of seconds from 0 to 86400"},
+        {"station A\n", "--seed -1", "--seed needs a whole number"},
+        {"station A\n", "--seed 1e3", "--seed needs a whole number"},
+        {"station A\n", "--out ''", "--out needs a folder"},
+    };
+    for (const Case& c : cases) {
+        write(work / "s.txt", c.scenario);
+        const Outcome o = run("simulate s.txt " + c.args);
+        EXPECT_EQ(o.exitCode, 2) << c.scenario << c.args;
+        EXPECT_EQ(o.err.rfind("verevav-modem: " + c.expected, 0), 0u) << o.err;
+    }
+    write(work / "s.txt", "station A\nrun 1\n");
+    EXPECT_EQ(run("simulate s.txt --seed 18446744073709551615").exitCode, 0);
+}
+
+TEST_F(SimulateCommand, SameScenarioAndSeedGiveTheSameTranscriptInAnyFolder) {
+    // A file sent and shown (show-file) by the receiver, and the working folder
+    // opened (open-folder) by the sender: both name paths.
+    write(work / "s.txt", readFile(fs::path(VEREVAV_SIM_SCENARIOS) / "file_send.txt") + "B press MSG_RX\nA press MSG_RX\n");
+    const Outcome first = run("simulate s.txt --out first");
+    const Outcome second = run("simulate s.txt --out " + (dir / "elsewhere" / "deeper").string());
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(readFile(work / "first" / "transcript.txt"), readFile(dir / "elsewhere" / "deeper" / "transcript.txt"));
+    EXPECT_EQ(readFile(work / "first" / "transcript.txt"), first.out);
+    EXPECT_NE(first.out.find("  B  show-file: Shared/report.txt\n"), std::string::npos);
+    EXPECT_NE(first.out.find("  A  open-folder: .\n"), std::string::npos);
+    EXPECT_EQ(first.out.find(dir.string()), std::string::npos);
+    // A second run into the same folder replaces the earlier output.
+    EXPECT_EQ(run("simulate s.txt --out first").out, first.out);
+}
+
+TEST_F(SimulateCommand, TranscriptIsUtf8) {
+    write(work / "s.txt", "station A callsign=G0ABC qth=\"K\xc3\xb6ln\"\nA type \"Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac" "5\"\nA press QTH\n");
+    const Outcome o = run("simulate s.txt");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("A  operator: type \"Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac" "5\"\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("A  tx window: \"Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac" "5 K\xc3\xb6ln\"\n"), std::string::npos) << o.out;
+    // The station itself keeps Windows-1252: its setup file holds the single byte.
+    EXPECT_NE(readFile(work / "s.out" / "A" / "VEZIVUz100_setup.txt").find("\nK\xf6ln\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace verevav
