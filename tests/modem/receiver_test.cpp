@@ -323,6 +323,21 @@ TEST(Receiver, LoudestAudioOverflowsNothing) {
     EXPECT_TRUE(stateIsFinite(*rig.rx));
 }
 
+// After a signal, digital silence lets the smoothed spectrum decay until its
+// squares underflow; on the way one block can see a peak with no noise at all.
+// Its infinite ratio must not hold the estimate: the squelch closes as in any
+// silence.
+TEST(Receiver, LongSilenceAfterASignalClosesTheSquelch) {
+    for (bool averagingFast : {true, false}) {
+        ReceiverRig rig;
+        rig.config.averagingFast = averagingFast;
+        rig.feed(renderTransmission("hello world", rig.config));
+        rig.feed(std::vector<float>(1000 * kBlockSize, 0.0f));
+        EXPECT_EQ(rig.rx->decoder.squelchLevel, 512) << "averaging fast " << averagingFast;
+        EXPECT_NEAR(rig.rx->decoder.snr, -52.0f, 0.1f) << "averaging fast " << averagingFast;
+    }
+}
+
 TEST(Receiver, WideToneSpacing) {
     ModemConfig config;
     config.toneSpacing = 4;
