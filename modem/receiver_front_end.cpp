@@ -10,6 +10,11 @@ constexpr float kAgcTarget = 0.29f;
 constexpr double kSmallestPeak = 0.0006;
 constexpr float kHistoryScale = 4.0f;
 
+// A sample that is not a number, or far beyond any audio level, enters as
+// silence. Let in, it would stick for good: a NaN in the smoothed spectrum,
+// an infinite or enormous peak in the gain control.
+float usableSample(float x) { return std::fabs(x) <= kLargestAudioSample ? x : 0.0f; }
+
 // The window with the constants the stations have always used (6.2832 and
 // 12.5664 rather than 2*pi and 4*pi, over 16384 rather than 16383).
 const std::array<double, kFftSize>& blackmanWindow() {
@@ -67,7 +72,7 @@ double agcDecay(AgcMode mode) {
 }
 
 bool pushReceivedSample(ReceiverFrontEnd& fe, AgcMode mode, double decay, float sample) {
-    fe.block[fe.blockFill++] = sample;
+    fe.block[fe.blockFill++] = usableSample(sample);
     if (fe.blockFill < kBlockSize) return false;
     fe.blockFill = 0;
     if (mode != AgcMode::Off) levelBlock(fe, mode, decay);

@@ -13,6 +13,10 @@
 
 namespace verevav {
 
+// No audio comes near this: float audio is full scale at 1.0. Up to it the
+// largest spectrum the front end can make still squares without overflow.
+inline constexpr float kLargestAudioSample = 1.0e12f;
+
 struct ReceiverFrontEnd {
     std::array<float, kBlockSize> block{};
     int blockFill = 0;
@@ -29,6 +33,7 @@ double agcDecay(AgcMode mode);
 
 // Adds one sample (decay from agcDecay, taken once per audio buffer). Returns
 // true when it completed a block; the spectrum is then ready in spectrum().
+// A sample that is not finite or far beyond any audio level counts as silence.
 bool pushReceivedSample(ReceiverFrontEnd& fe, AgcMode mode, double decay, float sample);
 
 inline const std::complex<float>* spectrum(const ReceiverFrontEnd& fe) { return fe.fft.output(); }

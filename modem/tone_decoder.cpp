@@ -58,7 +58,11 @@ void estimateSignalToNoise(ToneDecoder& dec) {
     float ratio = signal / noise;
     if (!(ratio >= kSnRatioFloor)) ratio = kSnRatioFloor;  // also catches 0/0
     dec.snRatio = ratio;
-    if (std::isnan(dec.snr)) dec.snr = 0.0001f;
+    // A block with a peak and no noise at all (after a signal, digital silence
+    // underflows every square but the peak's) gives an infinite ratio, and the
+    // smoothing alone would keep snr infinite for good: it starts afresh, as
+    // from a NaN.
+    if (!std::isfinite(dec.snr)) dec.snr = 0.0001f;
     dec.snr = static_cast<float>(0.95 * dec.snr + 0.05 * (10 * std::log10(dec.snRatio) - 12));
     // A perfectly clean tone (no noise at all) gives an infinite ratio; keep
     // the level a number rather than converting infinity to an int.

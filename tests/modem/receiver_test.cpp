@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -248,6 +251,95 @@ TEST(Receiver, ScreensFollowSquelchAndActiveMode) {
     EXPECT_EQ(closed.monitorScreen.text(), "");
     EXPECT_EQ(closed.rx->rxHistory.view().substr(18), "a\bcd\b");
     EXPECT_EQ(closed.rx->rxHistory.view().substr(0, 18), std::string(18, '('));
+}
+
+// Everything the receiver carries from block to block is a number.
+bool stateIsFinite(const Receiver& rx) {
+    const auto finite = [](float x) { return std::isfinite(x); };
+    const ReceiverFrontEnd& fe = rx.frontEnd;
+    const ToneDecoder& dec = rx.decoder;
+    return finite(fe.agcPeak) && std::all_of(fe.history.begin(), fe.history.end(), finite) &&
+           std::all_of(dec.smoothedMagnitude.begin(), dec.smoothedMagnitude.end(), finite) &&
+           finite(dec.snRatio) && finite(dec.snr);
+}
+
+// A sound card or a pipe can deliver a sample that is no audio at all. Such a
+// sample must not leave the receiver deaf: the text that follows decodes as on
+// a receiver that never saw it, with every gain-control setting.
+TEST(Receiver, RecoversFromSamplesThatAreNotAudio) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Bad { const char* name; std::vector<float> samples; };
+    const Bad bads[] = {
+        {"NaN", {std::numeric_limits<float>::quiet_NaN()}},
+        {"+inf", {inf}},
+        {"-inf", {-inf}},
+        {"burst of 3e38", {3e38f, -3e38f, 3e38f, 3e38f, -3e38f, 3e38f}},
+        {"FLT_MAX", {FLT_MAX}},
+    };
+    const std::string sent = "Bad? 73 ";
+    const std::string expected = sent.substr(0, sent.size() - 1);  // the last character waits for the next
+    const std::pair<AgcMode, const char*> modes[] = {{AgcMode::Off, "Off"}, {AgcMode::Fast, "Fast"}, {AgcMode::Slow, "Slow"}};
+    for (auto [mode, modeName] : modes) {
+        ModemConfig config;
+        config.agcMode = mode;
+        config.symbolLengthFactor = 1.0f;
+        const std::vector<float> signal = renderTransmission(sent, config);
+        // Before the text: one block with the bad samples in it, then silence
+        // until they have left the history and the analysis window has refilled.
+        // Inside the text: the bad samples replace a few of its samples.
+        for (bool inside : {false, true}) {
+            std::vector<float> clean;
+            if (!inside) clean.assign(kBlockSize + 2 * kHistorySize, 0.0f);
+            const std::size_t at = inside ? signal.size() / 2 : 100;
+            clean.insert(clean.end(), signal.begin(), signal.end());
+            clean.insert(clean.end(), kListeningTail, 0.0f);
+
+            ReceiverRig twin;
+            twin.config = config;
+            twin.feed(clean);
+            ASSERT_EQ(twin.heard.text, expected);
+
+            for (const Bad& bad : bads) {
+                SCOPED_TRACE(::testing::Message() << bad.name << (inside ? " inside" : " before") << " the text, gain control " << modeName);
+                std::vector<float> audio = clean;
+                std::copy(bad.samples.begin(), bad.samples.end(), audio.begin() + static_cast<std::ptrdiff_t>(at));
+                ReceiverRig rig;
+                rig.config = config;
+                rig.feed(audio);
+                EXPECT_EQ(rig.heard.text, expected);
+                EXPECT_TRUE(stateIsFinite(*rig.rx));
+                EXPECT_NEAR(rig.rx->decoder.snr, twin.rx->decoder.snr, 0.01);
+                EXPECT_EQ(rig.rx->decoder.squelchLevel, twin.rx->decoder.squelchLevel);
+            }
+        }
+    }
+}
+
+// The loudest sample still taken as audio, on every sample of a tone in the
+// band and with no gain control to tame it, overflows nothing.
+TEST(Receiver, LoudestAudioOverflowsNothing) {
+    ReceiverRig rig;
+    rig.config.agcMode = AgcMode::Off;
+    std::vector<float> loud = tone(1500, 2 * kHistorySize);
+    for (float& s : loud) s = s < 0 ? -kLargestAudioSample : kLargestAudioSample;
+    loud.insert(loud.end(), kHistorySize, 0.0f);
+    rig.feed(loud);
+    EXPECT_TRUE(stateIsFinite(*rig.rx));
+}
+
+// After a signal, digital silence lets the smoothed spectrum decay until its
+// squares underflow; on the way one block can see a peak with no noise at all.
+// Its infinite ratio must not hold the estimate: the squelch closes as in any
+// silence.
+TEST(Receiver, LongSilenceAfterASignalClosesTheSquelch) {
+    for (bool averagingFast : {true, false}) {
+        ReceiverRig rig;
+        rig.config.averagingFast = averagingFast;
+        rig.feed(renderTransmission("hello world", rig.config));
+        rig.feed(std::vector<float>(1000 * kBlockSize, 0.0f));
+        EXPECT_EQ(rig.rx->decoder.squelchLevel, 512) << "averaging fast " << averagingFast;
+        EXPECT_NEAR(rig.rx->decoder.snr, -52.0f, 0.1f) << "averaging fast " << averagingFast;
+    }
 }
 
 TEST(Receiver, WideToneSpacing) {

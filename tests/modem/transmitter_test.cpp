@@ -28,6 +28,8 @@ struct TransmitterRig : CharacterSource {
     MemoryTransmitText transmitWindow;
     MemoryTextArea receiveScreen;
     std::vector<float> samples;
+    std::vector<float> steps;   // the phase step taken after each sample
+    std::vector<float> phases;  // the phase after each sample
     std::vector<ToneRun> runs;
     std::vector<long> rxClicks;
 
@@ -45,6 +47,8 @@ struct TransmitterRig : CharacterSource {
             const long index = static_cast<long>(samples.size());
             if (result.firstRxClick == 0) rxClicks.push_back(index);
             samples.push_back(sample);
+            steps.push_back(tx.phaseStep);
+            phases.push_back(tx.phase);
             const double hz = tx.phaseStep * 8000.0 / 6.28318;
             const int tone = static_cast<int>(std::lround((hz - 1500.0) / (config.toneSpacing * 0.48828125)));
             if (!runs.empty() && runs.back().tone == tone) ++runs.back().length;
@@ -99,6 +103,30 @@ TEST(Transmitter, SamplesAreTheExactOscillator) {
         if (phase >= 6.28318) phase = static_cast<float>(phase - 6.28318);
     }
     EXPECT_LT(rig.tx.phase, 6.28318f);
+}
+
+// The phase runs on through every tone step: only its rate changes. From two
+// samples and the step between them the oscillator's phase is known, and the
+// next sample must lie where the next step takes it: a phase that jumps at a
+// tone change, or a wrap that loses phase, would put it elsewhere.
+TEST(Transmitter, PhaseRunsOnThroughToneStepsAndTheWrap) {
+    TransmitterRig rig;
+    rig.config.symbolLengthFactor = 1.0f;
+    rig.transmitWindow.replace("eA\bQ z");  // e, space and z step once; A, backspace and Q twice
+    rig.run(10 * 8193);
+    int toneSteps = 0, toneStepsAtAWrap = 0;
+    for (std::size_t n = 1; n + 1 < rig.samples.size(); ++n) {
+        const double before = rig.steps[n - 1], after = rig.steps[n];
+        const double s0 = rig.samples[n - 1], s1 = rig.samples[n];
+        const double cosine = (s1 * std::cos(before) - s0) / std::sin(before);  // of sample n's phase
+        const double predicted = s1 * std::cos(after) + cosine * std::sin(after);
+        ASSERT_NEAR(rig.samples[n + 1], predicted, 1e-4) << "sample " << n + 1;
+        if (after == before) continue;
+        ++toneSteps;
+        if (rig.phases[n] < rig.phases[n - 1]) ++toneStepsAtAWrap;  // wrapped on the new tone's first step
+    }
+    EXPECT_EQ(toneSteps, 9);
+    EXPECT_GT(toneStepsAtAWrap, 0);
 }
 
 TEST(Transmitter, EchoesWhatItSendsButCarriageReturnAndBackspace) {

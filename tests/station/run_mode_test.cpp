@@ -56,6 +56,29 @@ TEST_F(RunModes, BusyChannelRefusesTransmitOnlyWithTxInhibit) {
     EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
 }
 
+// A level exactly on the squelch line: TX may start by hand, but the reply
+// timer still waits for the channel to clear.
+TEST_F(RunModes, LevelOnTheSquelchLineIsClearForTransmitButBusyForTheTimer) {
+    const int line = station->modem.squelchThreshold;
+    struct Case { int level; bool transmitStarts; bool timerSends; };
+    for (const Case& c : {Case{line - 1, false, false}, Case{line, true, false}, Case{line + 1, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level << ", line " << line);
+        setSquelchLevel(c.level);
+
+        transmitWindow.replace("hi");
+        runCommand(*station, kTxButton);
+        EXPECT_EQ(station->flags.runMode == RunMode::Transmitting, c.transmitStarts);
+        runCommand(*station, kRxButton);
+
+        transmitWindow.replace("answer");
+        timers.start(kReplyTimer, 2000);
+        replyTimerTick(*station);
+        runQueuedClicks(*station);
+        EXPECT_EQ(station->flags.runMode == RunMode::Transmitting, c.timerSends);
+        runCommand(*station, kRxButton);
+    }
+}
+
 TEST_F(RunModes, ReplyTimerDiscardsAfterTheRetries) {
     transmitWindow.type("answer");
     timers.start(kReplyTimer, 2000);
