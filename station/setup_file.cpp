@@ -153,14 +153,26 @@ SetupValues loadSetupFile(const std::filesystem::path& path) {
     return fallback;
 }
 
+SetupValues clippedSetupValues(SetupValues v) {
+    for (std::string* text : {&v.rig.portName, &v.rig.parity, &v.rig.catTransmit, &v.rig.catReceive,
+                              &v.profile.callsign, &v.profile.qtcMessage, &v.profile.qth, &v.profile.locatorPower,
+                              &v.profile.soundingMessage})
+        *text = withoutLineEnds(*text);
+    clipToCapacity(v.rig);
+    clipToCapacity(v.profile);
+    return v;
+}
+
 std::string setupText(SetupValues v) {
     // A port held as a device path is saved as the bare port name.
     std::erase_if(v.rig.portName, [](char c) { return c == '\\' || c == '.'; });
     const auto n = [](int value) { return std::to_string(value) + "\n"; };
     const auto t = [](const std::string& value) { return value + "\n"; };
+    // No text may reach into the next line.
+    v = clippedSetupValues(std::move(v));
     std::string text = t(v.rig.portName) + n(v.rig.baudRate) + t(v.rig.parity) + n(v.rig.dataBits) +
                        n(v.rig.stopBits) + n(v.rig.rigIndex) + n(v.brightness) +
-                       t(withoutLineEnds(v.profile.callsign)) + n(v.inputDevice) + n(v.outputDevice) +
+                       t(v.profile.callsign) + n(v.inputDevice) + n(v.outputDevice) +
                        t(v.profile.qtcMessage) + t(v.profile.qth) + t(v.rig.catTransmit) + t(v.rig.catReceive) +
                        n(v.window.x) + n(v.window.y) + n(v.window.width) + n(v.window.height) +
                        t(v.profile.locatorPower) + t(v.profile.soundingMessage);

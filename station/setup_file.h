@@ -30,6 +30,10 @@ SetupValues parseSetupText(const std::string& text);
 
 // Writes the current values; a file that cannot be written saves nothing.
 void saveSetupFile(const std::filesystem::path& path, SetupValues values);
+
+// The texts as the file keeps them: without line ends and clipped to their
+// fields, so that no value can spill into the next line.
+SetupValues clippedSetupValues(SetupValues values);
 std::string setupText(SetupValues values);
 
 }  // namespace verevav

@@ -99,6 +99,88 @@ TEST(SetupFile, SavedValuesLoadAgain) {
     EXPECT_EQ(setupText(back), setupText(v));
 }
 
+// Every text field of the file with its capacity.
+struct TextField {
+    const char* name;
+    std::size_t capacity;
+    std::string& (*of)(SetupValues&);
+};
+const TextField kTextFields[] = {
+    {"port name", 79, [](SetupValues& v) -> std::string& { return v.rig.portName; }},
+    {"parity", 79, [](SetupValues& v) -> std::string& { return v.rig.parity; }},
+    {"callsign", 79, [](SetupValues& v) -> std::string& { return v.profile.callsign; }},
+    {"qtc message", 255, [](SetupValues& v) -> std::string& { return v.profile.qtcMessage; }},
+    {"qth", 255, [](SetupValues& v) -> std::string& { return v.profile.qth; }},
+    {"cat transmit", 79, [](SetupValues& v) -> std::string& { return v.rig.catTransmit; }},
+    {"cat receive", 79, [](SetupValues& v) -> std::string& { return v.rig.catReceive; }},
+    {"locator and power", 255, [](SetupValues& v) -> std::string& { return v.profile.locatorPower; }},
+    {"sounding message", 255, [](SetupValues& v) -> std::string& { return v.profile.soundingMessage; }},
+};
+
+// A different value in every field.
+SetupValues someValues() {
+    SetupValues v;
+    v.rig = {"COM7", 4800, "E", 7, 2, 3, "TX;", "RX;"};
+    v.brightness = 77;
+    v.inputDevice = 2;
+    v.outputDevice = 5;
+    v.profile.callsign = "G0ABC/P";
+    v.profile.qtcMessage = "CQ de G0ABC";
+    v.profile.qth = "Hilltop";
+    v.profile.locatorPower = "IO91wm30";
+    v.profile.soundingMessage = "sounding";
+    v.window = {-8, 20, 1000, 700};
+    return v;
+}
+
+TEST(SetupFile, AFieldHoldsATextUpToItsCapacityAndFirstZeroByte) {
+    struct Case { std::string text; std::size_t capacity; std::string held; };
+    for (const Case& c : {Case{"G0ABC", 79, "G0ABC"}, Case{std::string(79, 'a'), 79, std::string(79, 'a')},
+                          Case{std::string(87, 'b'), 79, std::string(79, 'b')},
+                          Case{std::string(300, 'c'), 255, std::string(255, 'c')},
+                          Case{std::string("ab\0cd", 5), 79, "ab"}, Case{"", 79, ""}}) {
+        EXPECT_EQ(clipToCapacity(c.text, c.capacity), c.held) << c.text.size();
+    }
+    StationProfile profile;
+    profile.callsign = std::string(100, 'k');
+    profile.soundingMessage = std::string(300, 's');
+    clipToCapacity(profile);
+    EXPECT_EQ(profile.callsign.size(), kShortTextCapacity);
+    EXPECT_EQ(profile.soundingMessage.size(), kLongTextCapacity);
+    RigSettings rig;
+    rig.portName = std::string(87, 'p');
+    clipToCapacity(rig);
+    EXPECT_EQ(rig.portName.size(), kShortTextCapacity);
+}
+
+TEST(SetupFile, SavedTextsAreClippedAndNeverSpillIntoTheNextLine) {
+    struct Case { std::string value, loaded; };
+    for (const TextField& field : kTextFields) {
+        for (const Case& c : {Case{std::string(field.capacity + 8, 'x'), std::string(field.capacity, 'x')},
+                              Case{std::string(field.capacity, 'y') + "\n", std::string(field.capacity, 'y')},
+                              Case{"a\nb\r\nc\rd\n", "abcd"},
+                              Case{std::string("ab\0cd", 5), "ab"}}) {
+            SetupValues v = someValues();
+            field.of(v) = c.value;
+            SetupValues back = parseSetupText(setupText(v));
+            EXPECT_EQ(field.of(back), c.loaded) << field.name << " " << c.value.size();
+            // Every other value, number or text, stays on its own line.
+            field.of(back) = field.of(v) = "";
+            EXPECT_EQ(setupText(back), setupText(v)) << field.name << " " << c.value.size();
+        }
+    }
+
+    // A port path of 87 characters once moved every later line: the baud rate read 0, the callsign "30".
+    SetupValues v = someValues();
+    v.rig.portName = "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    ASSERT_EQ(v.rig.portName.size(), 87u);
+    const SetupValues back = parseSetupText(setupText(v));
+    EXPECT_EQ(back.rig.portName, v.rig.portName.substr(0, 79));
+    EXPECT_EQ(back.rig.baudRate, 4800);
+    EXPECT_EQ(back.profile.callsign, "G0ABC/P");
+    EXPECT_EQ(back.profile.soundingMessage, "sounding");
+}
+
 using SetupAtStart = StationFixture;
 
 TEST_F(SetupAtStart, FirstStartWritesDefaultsAndBrightnessIsClamped) {
