@@ -28,8 +28,15 @@ SetupValues loadSetupFile(const std::filesystem::path& path);
 // Parses the text of a setup file as the loader reads it.
 SetupValues parseSetupText(const std::string& text);
 
-// Writes the current values; a file that cannot be written saves nothing.
-void saveSetupFile(const std::filesystem::path& path, SetupValues values);
+// What a save did: saved, or a short reason why not (for stderr).
+struct SetupSaveResult {
+    bool saved = false;
+    std::string reason;
+};
+
+// Writes the current values to a new file beside the old one and puts it in
+// the old one's place. A save that fails anywhere keeps the old file whole.
+SetupSaveResult saveSetupFile(const std::filesystem::path& path, SetupValues values);
 
 // The texts as the file keeps them: without line ends and clipped to their
 // fields, so that no value can spill into the next line.

@@ -1,8 +1,14 @@
 #include "station/setup_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
 
 #include "selcall/crc8.h"
+#include "tests/read_file.h"
 #include "tests/station/station_fixture.h"
 
 namespace verevav {
@@ -179,6 +185,98 @@ TEST(SetupFile, SavedTextsAreClippedAndNeverSpillIntoTheNextLine) {
     EXPECT_EQ(back.rig.baudRate, 4800);
     EXPECT_EQ(back.profile.callsign, "G0ABC/P");
     EXPECT_EQ(back.profile.soundingMessage, "sounding");
+}
+
+// A fresh folder for the setup file alone.
+class SetupFolder : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+    std::filesystem::path file;
+
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("verevav-setup-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        file = folder / "VEZIVUz100_setup.txt";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::vector<std::string> entries(const std::filesystem::path& in) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(in)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Files this process writes may grow to a few bytes only: a write past them fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(SetupFolder, AWriteThatFailsKeepsTheOldFile) {
+    std::ofstream(file, std::ios::binary) << defaultSetupText();
+    SetupSaveResult result;
+    {
+        const FileSizeLimit fullDisk(64);
+        result = saveSetupFile(file, someValues());
+    }
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.reason.find("cannot write"), std::string::npos) << result.reason;
+    EXPECT_EQ(readFile(file), defaultSetupText());
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"VEZIVUz100_setup.txt"});  // nothing left behind
+}
+
+TEST_F(SetupFolder, AFileThatCannotBeReplacedIsReportedAndLeftAlone) {
+    // A folder that does not exist: nothing can be created.
+    SetupSaveResult result = saveSetupFile(folder / "gone" / "VEZIVUz100_setup.txt", someValues());
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.reason, "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
+
+    // A folder in the file's place, with something in it.
+    std::filesystem::create_directory(file);
+    std::ofstream(file / "kept.txt") << "kept";
+    result = saveSetupFile(file, someValues());
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.reason, "");
+    EXPECT_EQ(readFile(file / "kept.txt"), "kept");
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"VEZIVUz100_setup.txt"});
+}
+
+TEST_F(SetupFolder, ASaveReplacesTheFileTheNameLeadsTo) {
+    // The setup file is a link to a file elsewhere that only its owner may read.
+    std::filesystem::create_directory(folder / "elsewhere");
+    const std::filesystem::path target = folder / "elsewhere" / "setup.txt";
+    std::ofstream(target, std::ios::binary) << defaultSetupText();
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(std::filesystem::path("elsewhere") / "setup.txt", file);
+
+    const SetupSaveResult result = saveSetupFile(file, someValues());
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.reason, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(readFile(target), setupText(someValues()));
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(entries(folder / "elsewhere"), std::vector<std::string>{"setup.txt"});
 }
 
 using SetupAtStart = StationFixture;
