@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <numeric>
 
 namespace verevav {
 namespace {
@@ -42,6 +43,17 @@ constexpr const char* kDescription =
     "-Main window coordinates, x, y, width, and height\n"
     "-Locator and radiated power\n"
     "-Sounding message";
+
+// Room for each of the twenty lines: a text line of its field, a number line 79.
+constexpr std::size_t kNumber = 79;
+constexpr std::array<std::size_t, 20> kLineCapacity = {
+    kShortTextCapacity, kNumber, kShortTextCapacity, kNumber, kNumber, kNumber, kNumber, kShortTextCapacity,
+    kNumber, kNumber, kLongTextCapacity, kLongTextCapacity, kShortTextCapacity, kShortTextCapacity,
+    kNumber, kNumber, kNumber, kNumber, kLongTextCapacity, kLongTextCapacity};
+
+// The loader takes at most each line's room and a CR LF: nothing further of the file is read.
+constexpr std::size_t kReadLimit =
+    std::accumulate(kLineCapacity.begin(), kLineCapacity.end(), std::size_t{0}) + 2 * kLineCapacity.size();
 
 // Reads a line into a field of the given capacity: up to and including the
 // line end, or capacity characters, or to the end of the text. A line longer
@@ -88,13 +100,15 @@ std::string withoutLineEnds(std::string text) {
     return text;
 }
 
-std::string readFile(const std::filesystem::path& path, bool& opened) {
+// The first kReadLimit bytes of the file, however long it is (or endless, as a device).
+std::string readSetupLines(const std::filesystem::path& path, bool& opened) {
     std::error_code error;
     std::ifstream file(path, std::ios::binary);
     opened = file && !std::filesystem::is_directory(path, error);  // a folder opens, but reads nothing
-    std::ostringstream text;
-    if (opened) text << file.rdbuf();
-    return text.str();
+    std::string text(opened ? kReadLimit : 0, '\0');
+    if (opened) file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(opened ? static_cast<std::size_t>(file.gcount()) : 0);
+    return text;
 }
 
 std::string failure(const std::string& what, int error) { return what + ": " + std::strerror(error); }
@@ -164,10 +178,7 @@ std::string defaultSetupText() {
 SetupValues parseSetupText(const std::string& text) {
     LineReader reader(text);
     std::string line[21];
-    constexpr std::size_t kNumber = 79;
-    const std::size_t capacity[21] = {0, 79, kNumber, 79, kNumber, kNumber, kNumber, kNumber, 79, kNumber, kNumber,
-                                      255, 255, 79, 79, kNumber, kNumber, kNumber, kNumber, 255, 255};
-    for (int i = 1; i <= 20; ++i) reader.read(capacity[i], line[i]);
+    for (int i = 1; i <= 20; ++i) reader.read(kLineCapacity[i - 1], line[i]);
 
     SetupValues v;
     v.rig.portName = withoutLineEnds(line[1]);
@@ -192,10 +203,10 @@ SetupValues parseSetupText(const std::string& text) {
 
 SetupValues loadSetupFile(const std::filesystem::path& path) {
     bool opened = false;
-    std::string text = readFile(path, opened);
+    std::string text = readSetupLines(path, opened);
     if (!opened) {
         replaceFile(path, defaultSetupText());
-        text = readFile(path, opened);
+        text = readSetupLines(path, opened);
     }
     if (opened) return parseSetupText(text);
     SetupValues fallback;

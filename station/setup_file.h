@@ -23,6 +23,7 @@ std::string defaultSetupText();
 
 // Loads the file; a missing file is first created with the default content.
 // A file that can be neither created nor read gives the fallback values.
+// Only the twenty lines are read, each at most its capacity and a line end.
 SetupValues loadSetupFile(const std::filesystem::path& path);
 
 // Parses the text of a setup file as the loader reads it.

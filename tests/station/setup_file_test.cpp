@@ -279,6 +279,52 @@ TEST_F(SetupFolder, ASaveReplacesTheFileTheNameLeadsTo) {
     EXPECT_EQ(entries(folder / "elsewhere"), std::vector<std::string>{"setup.txt"});
 }
 
+// What this process has read from files so far, as the kernel counts it; -1 where it does not.
+long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST_F(SetupFolder, TheLoaderReadsOnlyTheTwentyLines) {
+    // Every line as long as the reader takes it, ended by CR LF, and megabytes behind: all twenty values arrive.
+    const std::size_t capacity[20] = {79, 79, 79, 79, 79, 79, 79, 79, 79, 79, 255, 255, 79, 79, 79, 79, 79, 79, 255, 255};
+    const bool isNumber[20] = {false, true, false, true, true, true, true, false, true, true,
+                               false, false, false, false, true, true, true, true, false, false};
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        const std::string number = std::to_string(1001 + i);
+        text += isNumber[i] ? std::string(capacity[i] - number.size(), ' ') + number
+                            : std::string(capacity[i] - 1, 'a' + i) + "z";
+        text += "\r\n";
+    }
+    std::ofstream(file, std::ios::binary) << text << std::string(4 << 20, 'q');
+    const long before = bytesReadSoFar();
+    const SetupValues v = loadSetupFile(file);
+    if (before >= 0) {
+        EXPECT_LT(bytesReadSoFar() - before, 256 << 10);  // not the 4 MB behind
+    }
+    EXPECT_EQ(v.rig.portName, std::string(78, 'a') + "z");
+    EXPECT_EQ(v.rig.baudRate, 1002);
+    EXPECT_EQ(v.profile.callsign, std::string(78, 'h') + "z");
+    EXPECT_EQ(v.profile.qtcMessage, std::string(254, 'k') + "z");
+    EXPECT_EQ(v.rig.catReceive, std::string(78, 'n') + "z");
+    EXPECT_EQ(v.window.height, 1018);
+    EXPECT_EQ(v.profile.soundingMessage, std::string(254, 't') + "z");
+
+    // Linked to an endless file: twenty lines of zero bytes, so empty texts and numbers 0.
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink("/dev/zero", file);
+    const SetupValues zeros = loadSetupFile(file);
+    EXPECT_EQ(zeros.rig.portName, "");
+    EXPECT_EQ(zeros.rig.baudRate, 0);
+    EXPECT_EQ(zeros.profile.soundingMessage, "");
+    EXPECT_EQ(std::filesystem::read_symlink(file), "/dev/zero");
+}
+
 using SetupAtStart = StationFixture;
 
 TEST_F(SetupAtStart, FirstStartWritesDefaultsAndBrightnessIsClamped) {
