@@ -140,7 +140,7 @@ std::string replaceFile(const std::filesystem::path& path, const std::string& te
     for (std::size_t done = 0; reason.empty() && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR) reason = failure("cannot write " + temporary.string(), errno);
+        else if (n == 0 || errno != EINTR) reason = failure("cannot write " + temporary.string(), n == 0 ? EIO : errno);
     }
     if (reason.empty() && ::fsync(fd) != 0) reason = failure("cannot write " + temporary.string(), errno);
     if (::close(fd) != 0 && reason.empty()) reason = failure("cannot write " + temporary.string(), errno);
