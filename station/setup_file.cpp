@@ -1,11 +1,18 @@
 #include "station/setup_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <numeric>
 
 #include "rig/port_name.h"
 
@@ -38,6 +45,17 @@ constexpr const char* kDescription =
     "-Main window coordinates, x, y, width, and height\n"
     "-Locator and radiated power\n"
     "-Sounding message";
+
+// Room for each of the twenty lines: a text line of its field, a number line 79.
+constexpr std::size_t kNumber = 79;
+constexpr std::array<std::size_t, 20> kLineCapacity = {
+    kShortTextCapacity, kNumber, kShortTextCapacity, kNumber, kNumber, kNumber, kNumber, kShortTextCapacity,
+    kNumber, kNumber, kLongTextCapacity, kLongTextCapacity, kShortTextCapacity, kShortTextCapacity,
+    kNumber, kNumber, kNumber, kNumber, kLongTextCapacity, kLongTextCapacity};
+
+// The loader takes at most each line's room and a CR LF: nothing further of the file is read.
+constexpr std::size_t kReadLimit =
+    std::accumulate(kLineCapacity.begin(), kLineCapacity.end(), std::size_t{0}) + 2 * kLineCapacity.size();
 
 // Reads a line into a field of the given capacity: up to and including the
 // line end, or capacity characters, or to the end of the text. A line longer
@@ -84,13 +102,64 @@ std::string withoutLineEnds(std::string text) {
     return text;
 }
 
-std::string readFile(const std::filesystem::path& path, bool& opened) {
+// The first kReadLimit bytes of the file, however long it is (or endless, as a device).
+std::string readSetupLines(const std::filesystem::path& path, bool& opened) {
     std::error_code error;
     std::ifstream file(path, std::ios::binary);
     opened = file && !std::filesystem::is_directory(path, error);  // a folder opens, but reads nothing
-    std::ostringstream text;
-    if (opened) text << file.rdbuf();
-    return text.str();
+    std::string text(opened ? kReadLimit : 0, '\0');
+    if (opened) file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(opened ? static_cast<std::size_t>(file.gcount()) : 0);
+    return text;
+}
+
+std::string failure(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+// Writes text to a new file in the folder of path and renames it over path,
+// so that path holds either its old content or all of text. A symbolic link
+// keeps pointing where it did: the file it points to is the one replaced.
+// Gives an empty text, or why nothing was saved.
+std::string replaceFile(const std::filesystem::path& path, const std::string& text) {
+    std::error_code error;
+    std::filesystem::path target = path;
+    for (int links = 0; std::filesystem::is_symlink(target, error); ++links) {
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        if (error || links == 40) return "cannot follow the link " + path.string();
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) return target.string() + " is not a regular file";
+
+    // The mode of a new file is left to the umask; a replaced file keeps its own.
+    const std::filesystem::path temporary = target.string() + "." + std::to_string(::getpid()) + ".new";
+    const auto create = [&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); };
+    int fd = create();
+    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = create();  // left by an earlier crash
+    if (fd < 0) return failure("cannot create " + temporary.string(), errno);
+    std::string reason;
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) reason = failure("cannot set the mode of " + temporary.string(), errno);
+    for (std::size_t done = 0; reason.empty() && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR) reason = failure("cannot write " + temporary.string(), n == 0 ? EIO : errno);
+    }
+    if (reason.empty() && ::fsync(fd) != 0) reason = failure("cannot write " + temporary.string(), errno);
+    if (::close(fd) != 0 && reason.empty()) reason = failure("cannot write " + temporary.string(), errno);
+    if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
+        reason = failure("cannot replace " + target.string(), errno);
+    if (!reason.empty()) {
+        ::unlink(temporary.c_str());
+        return reason;
+    }
+    // The rename itself reaches the disk with the folder.
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return "";
 }
 
 }  // namespace
@@ -111,10 +180,7 @@ std::string defaultSetupText() {
 SetupValues parseSetupText(const std::string& text) {
     LineReader reader(text);
     std::string line[21];
-    constexpr std::size_t kNumber = 79;
-    const std::size_t capacity[21] = {0, 79, kNumber, 79, kNumber, kNumber, kNumber, kNumber, 79, kNumber, kNumber,
-                                      255, 255, 79, 79, kNumber, kNumber, kNumber, kNumber, 255, 255};
-    for (int i = 1; i <= 20; ++i) reader.read(capacity[i], line[i]);
+    for (int i = 1; i <= 20; ++i) reader.read(kLineCapacity[i - 1], line[i]);
 
     SetupValues v;
     v.rig.portName = withoutLineEnds(line[1]);
@@ -139,10 +205,10 @@ SetupValues parseSetupText(const std::string& text) {
 
 SetupValues loadSetupFile(const std::filesystem::path& path) {
     bool opened = false;
-    std::string text = readFile(path, opened);
+    std::string text = readSetupLines(path, opened);
     if (!opened) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << defaultSetupText();
-        text = readFile(path, opened);
+        replaceFile(path, defaultSetupText());
+        text = readSetupLines(path, opened);
     }
     if (opened) return parseSetupText(text);
     SetupValues fallback;
@@ -155,23 +221,35 @@ SetupValues loadSetupFile(const std::filesystem::path& path) {
     return fallback;
 }
 
+SetupValues clippedSetupValues(SetupValues v) {
+    for (std::string* text : {&v.rig.portName, &v.rig.parity, &v.rig.catTransmit, &v.rig.catReceive,
+                              &v.profile.callsign, &v.profile.qtcMessage, &v.profile.qth, &v.profile.locatorPower,
+                              &v.profile.soundingMessage})
+        *text = withoutLineEnds(*text);
+    clipToCapacity(v.rig);
+    clipToCapacity(v.profile);
+    return v;
+}
+
 std::string setupText(SetupValues v) {
     // A port held as a device path is saved as a name that opens it again.
     v.rig.portName = storedPortName(v.rig.portName);
     const auto n = [](int value) { return std::to_string(value) + "\n"; };
     const auto t = [](const std::string& value) { return value + "\n"; };
+    // No text may reach into the next line.
+    v = clippedSetupValues(std::move(v));
     std::string text = t(v.rig.portName) + n(v.rig.baudRate) + t(v.rig.parity) + n(v.rig.dataBits) +
                        n(v.rig.stopBits) + n(v.rig.rigIndex) + n(v.brightness) +
-                       t(withoutLineEnds(v.profile.callsign)) + n(v.inputDevice) + n(v.outputDevice) +
+                       t(v.profile.callsign) + n(v.inputDevice) + n(v.outputDevice) +
                        t(v.profile.qtcMessage) + t(v.profile.qth) + t(v.rig.catTransmit) + t(v.rig.catReceive) +
                        n(v.window.x) + n(v.window.y) + n(v.window.width) + n(v.window.height) +
                        t(v.profile.locatorPower) + t(v.profile.soundingMessage);
     return text + "\n\n\n\n" + kDescription;
 }
 
-void saveSetupFile(const std::filesystem::path& path, SetupValues values) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file << setupText(std::move(values));
+SetupSaveResult saveSetupFile(const std::filesystem::path& path, SetupValues values) {
+    std::string reason = replaceFile(path, setupText(std::move(values)));
+    return {reason.empty(), std::move(reason)};
 }
 
 }  // namespace verevav

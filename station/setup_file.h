@@ -23,13 +23,25 @@ std::string defaultSetupText();
 
 // Loads the file; a missing file is first created with the default content.
 // A file that can be neither created nor read gives the fallback values.
+// Only the twenty lines are read, each at most its capacity and a line end.
 SetupValues loadSetupFile(const std::filesystem::path& path);
 
 // Parses the text of a setup file as the loader reads it.
 SetupValues parseSetupText(const std::string& text);
 
-// Writes the current values; a file that cannot be written saves nothing.
-void saveSetupFile(const std::filesystem::path& path, SetupValues values);
+// What a save did: saved, or a short reason why not (for stderr).
+struct SetupSaveResult {
+    bool saved = false;
+    std::string reason;
+};
+
+// Writes the current values to a new file beside the old one and puts it in
+// the old one's place. A save that fails anywhere keeps the old file whole.
+SetupSaveResult saveSetupFile(const std::filesystem::path& path, SetupValues values);
+
+// The texts as the file keeps them: without line ends and clipped to their
+// fields, so that no value can spill into the next line.
+SetupValues clippedSetupValues(SetupValues values);
 std::string setupText(SetupValues values);
 
 }  // namespace verevav

@@ -94,13 +94,14 @@ void startUp(Station& station) {
     station.ports.timers.start(kDataFileTimer, 5000);
 }
 
-void shutDown(Station& station) {
-    saveSetupFile(station.paths.setupFile, currentSetup(station));
+SetupSaveResult shutDown(Station& station) {
+    const SetupSaveResult saved = saveSetupFile(station.paths.setupFile, currentSetup(station));
     station.ports.timers.stop(kTimestampTimer);
     station.ports.timers.stop(kDataFileTimer);
     station.ports.audio.stopReceive();
     // A keyed radio is never left on the air with no one at it.
     if (station.flags.runMode == RunMode::Transmitting) station.ports.radio.unkeyRadio();
+    return saved;
 }
 
 void receiveAudio(Station& station, std::span<const float> samples) {

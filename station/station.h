@@ -17,6 +17,7 @@
 #include "state/station_paths.h"
 #include "state/station_ports.h"
 #include "state/station_profile.h"
+#include "station/setup_file.h"
 
 namespace verevav {
 
@@ -44,7 +45,9 @@ struct Station {
 // receiver settings, audio, locator CRC, timers 0, 3 and 5.
 void startUp(Station& station);
 // Saves the setup file, stops the timers and the audio, unkeys a keyed radio.
-void shutDown(Station& station);
+// A setup file that could not be saved is kept as it was; the result says
+// why, for the shell to tell the operator.
+SetupSaveResult shutDown(Station& station);
 
 // Runs the receiver over received audio (left channel), protocol included.
 void receiveAudio(Station& station, std::span<const float> samples);

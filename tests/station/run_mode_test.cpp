@@ -72,7 +72,7 @@ TEST_F(RunModes, LevelOnTheSquelchLineIsClearForTransmitButBusyForTheTimer) {
 
         transmitWindow.replace("answer");
         timers.start(kReplyTimer, 2000);
-        replyTimerTick(*station);
+        replyTimerTick(station->protocol);
         runQueuedClicks(*station);
         EXPECT_EQ(station->flags.runMode == RunMode::Transmitting, c.timerSends);
         runCommand(*station, kRxButton);

@@ -1,8 +1,14 @@
 #include "station/setup_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
 
 #include "selcall/crc8.h"
+#include "tests/read_file.h"
 #include "tests/station/station_fixture.h"
 
 namespace verevav {
@@ -97,6 +103,226 @@ TEST(SetupFile, SavedValuesLoadAgain) {
     EXPECT_EQ(back.outputDevice, 5);
     v.rig.portName = "COM12";
     EXPECT_EQ(setupText(back), setupText(v));
+}
+
+// Every text field of the file with its capacity.
+struct TextField {
+    const char* name;
+    std::size_t capacity;
+    std::string& (*of)(SetupValues&);
+};
+const TextField kTextFields[] = {
+    {"port name", 79, [](SetupValues& v) -> std::string& { return v.rig.portName; }},
+    {"parity", 79, [](SetupValues& v) -> std::string& { return v.rig.parity; }},
+    {"callsign", 79, [](SetupValues& v) -> std::string& { return v.profile.callsign; }},
+    {"qtc message", 255, [](SetupValues& v) -> std::string& { return v.profile.qtcMessage; }},
+    {"qth", 255, [](SetupValues& v) -> std::string& { return v.profile.qth; }},
+    {"cat transmit", 79, [](SetupValues& v) -> std::string& { return v.rig.catTransmit; }},
+    {"cat receive", 79, [](SetupValues& v) -> std::string& { return v.rig.catReceive; }},
+    {"locator and power", 255, [](SetupValues& v) -> std::string& { return v.profile.locatorPower; }},
+    {"sounding message", 255, [](SetupValues& v) -> std::string& { return v.profile.soundingMessage; }},
+};
+
+// A different value in every field.
+SetupValues someValues() {
+    SetupValues v;
+    v.rig = {"COM7", 4800, "E", 7, 2, 3, "TX;", "RX;"};
+    v.brightness = 77;
+    v.inputDevice = 2;
+    v.outputDevice = 5;
+    v.profile.callsign = "G0ABC/P";
+    v.profile.qtcMessage = "CQ de G0ABC";
+    v.profile.qth = "Hilltop";
+    v.profile.locatorPower = "IO91wm30";
+    v.profile.soundingMessage = "sounding";
+    v.window = {-8, 20, 1000, 700};
+    return v;
+}
+
+TEST(SetupFile, AFieldHoldsATextUpToItsCapacityAndFirstZeroByte) {
+    struct Case { std::string text; std::size_t capacity; std::string held; };
+    for (const Case& c : {Case{"G0ABC", 79, "G0ABC"}, Case{std::string(79, 'a'), 79, std::string(79, 'a')},
+                          Case{std::string(87, 'b'), 79, std::string(79, 'b')},
+                          Case{std::string(300, 'c'), 255, std::string(255, 'c')},
+                          Case{std::string("ab\0cd", 5), 79, "ab"}, Case{"", 79, ""}}) {
+        EXPECT_EQ(clipToCapacity(c.text, c.capacity), c.held) << c.text.size();
+    }
+    StationProfile profile;
+    profile.callsign = std::string(100, 'k');
+    profile.soundingMessage = std::string(300, 's');
+    clipToCapacity(profile);
+    EXPECT_EQ(profile.callsign.size(), kShortTextCapacity);
+    EXPECT_EQ(profile.soundingMessage.size(), kLongTextCapacity);
+    RigSettings rig;
+    rig.portName = std::string(87, 'p');
+    clipToCapacity(rig);
+    EXPECT_EQ(rig.portName.size(), kShortTextCapacity);
+}
+
+TEST(SetupFile, SavedTextsAreClippedAndNeverSpillIntoTheNextLine) {
+    struct Case { std::string value, loaded; };
+    for (const TextField& field : kTextFields) {
+        for (const Case& c : {Case{std::string(field.capacity + 8, 'x'), std::string(field.capacity, 'x')},
+                              Case{std::string(field.capacity, 'y') + "\n", std::string(field.capacity, 'y')},
+                              Case{"a\nb\r\nc\rd\n", "abcd"},
+                              Case{std::string("ab\0cd", 5), "ab"}}) {
+            SetupValues v = someValues();
+            field.of(v) = c.value;
+            SetupValues back = parseSetupText(setupText(v));
+            EXPECT_EQ(field.of(back), c.loaded) << field.name << " " << c.value.size();
+            // Every other value, number or text, stays on its own line.
+            field.of(back) = field.of(v) = "";
+            EXPECT_EQ(setupText(back), setupText(v)) << field.name << " " << c.value.size();
+        }
+    }
+
+    // A port path of 87 characters once moved every later line: the baud rate read 0, the callsign "30".
+    SetupValues v = someValues();
+    v.rig.portName = "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    ASSERT_EQ(v.rig.portName.size(), 87u);
+    const SetupValues back = parseSetupText(setupText(v));
+    EXPECT_EQ(back.rig.portName, "usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");  // the link's own name
+    EXPECT_EQ(back.rig.baudRate, 4800);
+    EXPECT_EQ(back.profile.callsign, "G0ABC/P");
+    EXPECT_EQ(back.profile.soundingMessage, "sounding");
+}
+
+// A fresh folder for the setup file alone.
+class SetupFolder : public ::testing::Test {
+protected:
+    std::filesystem::path folder;
+    std::filesystem::path file;
+
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("verevav-setup-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        file = folder / "VEZIVUz100_setup.txt";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::vector<std::string> entries(const std::filesystem::path& in) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(in)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Files this process writes may grow to a few bytes only: a write past them fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(SetupFolder, AWriteThatFailsKeepsTheOldFile) {
+    std::ofstream(file, std::ios::binary) << defaultSetupText();
+    SetupSaveResult result;
+    {
+        const FileSizeLimit fullDisk(64);
+        result = saveSetupFile(file, someValues());
+    }
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.reason.find("cannot write"), std::string::npos) << result.reason;
+    EXPECT_EQ(readFile(file), defaultSetupText());
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"VEZIVUz100_setup.txt"});  // nothing left behind
+}
+
+TEST_F(SetupFolder, AFileThatCannotBeReplacedIsReportedAndLeftAlone) {
+    // A folder that does not exist: nothing can be created.
+    SetupSaveResult result = saveSetupFile(folder / "gone" / "VEZIVUz100_setup.txt", someValues());
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.reason, "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
+
+    // A folder in the file's place, with something in it.
+    std::filesystem::create_directory(file);
+    std::ofstream(file / "kept.txt") << "kept";
+    result = saveSetupFile(file, someValues());
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.reason, "");
+    EXPECT_EQ(readFile(file / "kept.txt"), "kept");
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"VEZIVUz100_setup.txt"});
+}
+
+TEST_F(SetupFolder, ASaveReplacesTheFileTheNameLeadsTo) {
+    // The setup file is a link to a file elsewhere that only its owner may read.
+    std::filesystem::create_directory(folder / "elsewhere");
+    const std::filesystem::path target = folder / "elsewhere" / "setup.txt";
+    std::ofstream(target, std::ios::binary) << defaultSetupText();
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(std::filesystem::path("elsewhere") / "setup.txt", file);
+
+    const SetupSaveResult result = saveSetupFile(file, someValues());
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.reason, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(readFile(target), setupText(someValues()));
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(entries(folder / "elsewhere"), std::vector<std::string>{"setup.txt"});
+}
+
+// What this process has read from files so far, as the kernel counts it; -1 where it does not.
+long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+TEST_F(SetupFolder, TheLoaderReadsOnlyTheTwentyLines) {
+    // Every line as long as the reader takes it, ended by CR LF, and megabytes behind: all twenty values arrive.
+    const std::size_t capacity[20] = {79, 79, 79, 79, 79, 79, 79, 79, 79, 79, 255, 255, 79, 79, 79, 79, 79, 79, 255, 255};
+    const bool isNumber[20] = {false, true, false, true, true, true, true, false, true, true,
+                               false, false, false, false, true, true, true, true, false, false};
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        const std::string number = std::to_string(1001 + i);
+        text += isNumber[i] ? std::string(capacity[i] - number.size(), ' ') + number
+                            : std::string(capacity[i] - 1, 'a' + i) + "z";
+        text += "\r\n";
+    }
+    std::ofstream(file, std::ios::binary) << text << std::string(4 << 20, 'q');
+    const long before = bytesReadSoFar();
+    const SetupValues v = loadSetupFile(file);
+    if (before >= 0) {
+        EXPECT_LT(bytesReadSoFar() - before, 256 << 10);  // not the 4 MB behind
+    }
+    EXPECT_EQ(v.rig.portName, std::string(78, 'a') + "z");
+    EXPECT_EQ(v.rig.baudRate, 1002);
+    EXPECT_EQ(v.profile.callsign, std::string(78, 'h') + "z");
+    EXPECT_EQ(v.profile.qtcMessage, std::string(254, 'k') + "z");
+    EXPECT_EQ(v.rig.catReceive, std::string(78, 'n') + "z");
+    EXPECT_EQ(v.window.height, 1018);
+    EXPECT_EQ(v.profile.soundingMessage, std::string(254, 't') + "z");
+
+    // Linked to an endless file: twenty lines of zero bytes, so empty texts and numbers 0.
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink("/dev/zero", file);
+    const SetupValues zeros = loadSetupFile(file);
+    EXPECT_EQ(zeros.rig.portName, "");
+    EXPECT_EQ(zeros.rig.baudRate, 0);
+    EXPECT_EQ(zeros.profile.soundingMessage, "");
+    EXPECT_EQ(std::filesystem::read_symlink(file), "/dev/zero");
 }
 
 using SetupAtStart = StationFixture;

@@ -284,7 +284,10 @@ void VirtualBand::exchangeAudio() {
 void VirtualBand::finish() {
     if (finished_) return;
     finished_ = true;
-    for (auto& st : stations_) shutDown(*st->station);
+    for (auto& st : stations_) {
+        const SetupSaveResult saved = shutDown(*st->station);
+        if (!saved.saved) transcript_.event(now_, st->name, "setup file", "not saved: " + saved.reason);
+    }
     transcript_.flush();
 }
 
