@@ -104,11 +104,16 @@ public:
     virtual void stopTransmit() = 0;
 };
 
+// Keying the radio for transmit and receive. The program's keying is
+// station/rig_keying.h over a serial port; tests and the simulator record it.
 class RadioKeying {
 public:
     virtual ~RadioKeying() = default;
     virtual void keyRadio() = 0;
     virtual void unkeyRadio() = 0;
+    // At program end, after a keyed radio has been unkeyed: the port is
+    // closed with its lines dropped.
+    virtual void closePort() = 0;
 };
 
 struct StationPorts {

@@ -52,6 +52,7 @@ class MemoryRadio final : public RadioKeying {
 public:
     void keyRadio() override { set(true); }
     void unkeyRadio() override { set(false); }
+    void closePort() override {}
     bool keyed = false;
     EventCallback onEvent;
 

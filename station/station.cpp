@@ -101,6 +101,7 @@ SetupSaveResult shutDown(Station& station) {
     station.ports.audio.stopReceive();
     // A keyed radio is never left on the air with no one at it.
     if (station.flags.runMode == RunMode::Transmitting) station.ports.radio.unkeyRadio();
+    station.ports.radio.closePort();
     return saved;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The program's radio keying: the rig's keying mode and CAT commands over
+// the serial port that the PTT/CAT dialog opened. The desktop program gives
+// it a real port; everything else about keying lives in rig/.
+
+#include "rig/rig_port.h"
+#include "rig/rig_state.h"
+#include "rig/serial_port.h"
+#include "state/station_ports.h"
+
+namespace verevav {
+
+class RigKeying final : public RadioKeying {
+public:
+    explicit RigKeying(SerialPort& port) : port_(port) {}
+
+    void keyRadio() override { verevav::keyRadio(state, port_); }
+    void unkeyRadio() override { verevav::unkeyRadio(state, port_); }
+    void closePort() override { closeRigPort(port_); }
+
+    SerialPort& port() { return port_; }
+    RigState state;  // keying mode and commands, as the PTT/CAT dialog and LoadFileCommands set them
+
+private:
+    SerialPort& port_;
+};
+
+}  // namespace verevav
