@@ -1,6 +1,10 @@
 // verevav-modem channel: noise, frequency offset and clock drift, repeatably.
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 #include "tools/cli_options.h"
 #include "tools/commands.h"
@@ -19,7 +23,69 @@ constexpr const char* kHelp =
     "  --snr     white Gaussian noise: signal power over the noise power in 2500 Hz, in dB.\n"
     "            Signal power is the mean square of all samples of IN.wav, silence included.\n"
     "  --seed    noise seed (default 1); the same seed gives the same output\n"
-    "Output: mono 32-bit float WAV at 8000 Hz. IN.wav or OUT.wav may be - for standard input or output.\n";
+    "Output: mono 32-bit float WAV at 8000 Hz. IN.wav or OUT.wav may be - for standard input or output;\n"
+    "an input from a pipe is kept in a temporary file, as the noise follows the power of all of it.\n";
+
+// Whether the input can be opened a second time as it was: a regular file
+// that the output will not overwrite.
+bool readableTwice(const std::string& in, const std::string& out) {
+    struct stat input {}, output {};
+    if (in == "-" || ::stat(in.c_str(), &input) != 0 || !S_ISREG(input.st_mode)) return false;
+    return out == "-" || ::stat(out.c_str(), &output) != 0 || input.st_dev != output.st_dev || input.st_ino != output.st_ino;
+}
+
+// The input at 8000 Hz, read twice: first to measure its power, on which the
+// noise level depends, then to pass it through the channel. A file is simply
+// opened again; standard input and pipes, which cannot be read again, and a
+// file about to be overwritten by the output are kept in a temporary file
+// meanwhile.
+class TwiceReadInput {
+public:
+    TwiceReadInput(std::string path, bool keep) : path_(std::move(path)) {
+        if (keep && !(spool_ = std::tmpfile())) throw std::runtime_error("cannot make a temporary file");
+    }
+    ~TwiceReadInput() {
+        if (spool_) std::fclose(spool_);
+    }
+    TwiceReadInput(const TwiceReadInput&) = delete;
+    TwiceReadInput& operator=(const TwiceReadInput&) = delete;
+
+    // The mean square of every sample (the first reading).
+    double measurePower() {
+        WavSource source(path_);
+        if (source.resampling())
+            std::fprintf(stderr, "%s: converting %d Hz to 8000 Hz\n", path_.c_str(), source.fileSampleRate());
+        double sum = 0.0;
+        std::uint64_t count = 0;
+        while (const std::size_t got = source.read(chunk_)) {
+            for (std::size_t i = 0; i < got; ++i) sum += static_cast<double>(chunk_[i]) * chunk_[i];
+            count += got;
+            if (spool_ && std::fwrite(chunk_.data(), sizeof(float), got, spool_) != got)
+                throw std::runtime_error("cannot write a temporary file");
+        }
+        if (spool_ && (std::fflush(spool_) != 0 || std::fseek(spool_, 0, SEEK_SET) != 0))
+            throw std::runtime_error("cannot write a temporary file");
+        return count ? sum / static_cast<double>(count) : 0.0;
+    }
+
+    // The second reading, piece by piece: each piece to use, till an empty one.
+    template <typename Use>
+    void replay(Use use) {
+        if (spool_) {
+            while (const std::size_t got = std::fread(chunk_.data(), sizeof(float), chunk_.size(), spool_))
+                use(std::span<const float>(chunk_).first(got));
+            if (std::ferror(spool_)) throw std::runtime_error("cannot read a temporary file");
+            return;
+        }
+        WavSource source(path_);
+        while (const std::size_t got = source.read(chunk_)) use(std::span<const float>(chunk_).first(got));
+    }
+
+private:
+    std::string path_;
+    std::FILE* spool_ = nullptr;
+    std::vector<float> chunk_ = std::vector<float>(8192);
+};
 
 }  // namespace
 
@@ -43,10 +109,14 @@ int runChannel(const std::vector<std::string>& args) {
     if (settings.snrDb < -200 || settings.snrDb > 200) throw UsageError("--snr is out of range (-200 to 200 dB)");
     if (settings.offsetHz <= -4000 || settings.offsetHz >= 4000) throw UsageError("--offset must lie within +-4000 Hz");
 
-    const std::vector<float> input = readWavLeft(line.positional.front());
-    const std::vector<float> output = applyChannel(input, settings);
-    WavWriter writer(line.value("-o", ""));
-    writer.write(output);
+    const std::string& path = line.positional.front();
+    const std::string outPath = line.value("-o", "");
+    TwiceReadInput input(path, !readableTwice(path, outPath));
+    ChannelStream channel(settings, input.measurePower());
+    WavWriter writer(outPath);
+    const auto write = [&writer](std::span<const float> piece) { writer.write(piece); };
+    input.replay([&](std::span<const float> piece) { channel.process(piece, write); });
+    channel.finish(write);
     writer.close();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <samplerate.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,17 @@ std::vector<double> hilbertTaps() {
         taps[static_cast<std::size_t>(n + m)] = 2.0 / (std::numbers::pi * n) * window;
     }
     return taps;
+}
+
+double driftRatio(double driftPpm) {
+    // Samples made at 8000 * (1 + drift) Hz, played back at 8000 Hz.
+    const double ratio = 1.0 / (1.0 + driftPpm * 1e-6);
+    if (!(ratio > 1.0 / 256 && ratio < 256)) throw UsageError("--drift is out of range");
+    return ratio;
+}
+
+void requireSignal(double power) {
+    if (!(power > 0.0)) throw UsageError("the input is silent: no signal to set a signal-to-noise ratio against");
 }
 
 }  // namespace
@@ -63,9 +75,7 @@ double noiseSigma(double signalPower, double snrDb) {
 
 std::vector<float> applyDrift(std::span<const float> input, double driftPpm) {
     if (driftPpm == 0.0 || input.empty()) return {input.begin(), input.end()};
-    // Samples made at 8000 * (1 + drift) Hz, played back at 8000 Hz.
-    const double ratio = 1.0 / (1.0 + driftPpm * 1e-6);
-    if (!(ratio > 1.0 / 256 && ratio < 256)) throw UsageError("--drift is out of range");
+    const double ratio = driftRatio(driftPpm);
     std::vector<float> output(static_cast<std::size_t>(std::ceil(input.size() * ratio)) + 16);
     SRC_DATA data{};
     data.data_in = input.data();
@@ -120,12 +130,128 @@ float FrequencyShifter::process(float sample) {
 
 std::vector<float> applyChannel(std::span<const float> input, const ChannelSettings& settings) {
     const double power = meanSquare(input);
-    if (!(power > 0.0)) throw UsageError("the input is silent: no signal to set a signal-to-noise ratio against");
+    requireSignal(power);
     std::vector<float> signal = shiftFrequency(applyDrift(input, settings.driftPpm), settings.offsetHz);
     const double sigma = noiseSigma(power, settings.snrDb);
     GaussianNoise noise(settings.seed);
     for (float& s : signal) s = static_cast<float>(s + sigma * noise.next());
     return signal;
+}
+
+
+struct ChannelStream::Impl {
+    double ratio = 1.0;
+    SRC_STATE* resampler = nullptr;  // none without drift
+    bool shifting = false;           // a frequency offset
+    std::vector<double> taps;
+    double step = 0.0;
+    // The input of the offset from kHilbertHalfLength samples before the next
+    // output sample on; the first of them are the zeros before the signal.
+    std::vector<float> shiftInput = std::vector<float>(kHilbertHalfLength, 0.0f);
+    std::int64_t nextShifted = 0;    // index of the next output sample
+    double sigma = 0.0;
+    GaussianNoise noise;
+    bool finished = false;
+    std::vector<float> drifted;
+    std::vector<float> shifted;
+    std::vector<float> out;
+
+    explicit Impl(std::uint64_t seed) : noise(seed) {}
+    ~Impl() {
+        if (resampler) src_delete(resampler);
+    }
+
+    // The drifted signal that input completes (all of it at the end).
+    void drift(std::span<const float> input, bool end) {
+        drifted.clear();
+        if (!resampler) {
+            drifted.assign(input.begin(), input.end());
+            return;
+        }
+        static const float kNothing = 0.0f;
+        float buffer[4096];
+        std::size_t used = 0;
+        for (;;) {
+            SRC_DATA data{};
+            data.data_in = input.empty() ? &kNothing : input.data() + used;
+            data.input_frames = static_cast<long>(input.size() - used);
+            data.data_out = buffer;
+            data.output_frames = static_cast<long>(std::size(buffer));
+            data.src_ratio = ratio;
+            data.end_of_input = end ? 1 : 0;
+            if (const int error = src_process(resampler, &data))
+                throw std::runtime_error(std::string("resampler: ") + src_strerror(error));
+            used += static_cast<std::size_t>(data.input_frames_used);
+            drifted.insert(drifted.end(), buffer, buffer + data.output_frames_gen);
+            const bool drained = end ? data.output_frames_gen == 0 : data.output_frames_gen < data.output_frames;
+            if (used == input.size() && drained) return;
+        }
+    }
+
+    // The offset as shiftFrequency makes it, sample for sample: each output
+    // waits for the kHilbertHalfLength inputs after it.
+    void shift(std::span<const float> input) {
+        const std::size_t m = kHilbertHalfLength;
+        shiftInput.insert(shiftInput.end(), input.begin(), input.end());
+        shifted.clear();
+        std::size_t centre = m;
+        for (; centre + m < shiftInput.size(); ++centre) {
+            double quadrature = 0.0;
+            for (std::size_t k = 0; k <= 2 * m; k += 2)  // odd taps only; the even ones are zero
+                quadrature += taps[k] * shiftInput[centre + m - k];
+            const double angle = std::fmod(step * static_cast<double>(nextShifted++), 2 * std::numbers::pi);
+            shifted.push_back(static_cast<float>(shiftInput[centre] * std::cos(angle) - quadrature * std::sin(angle)));
+        }
+        shiftInput.erase(shiftInput.begin(), shiftInput.begin() + static_cast<long>(centre - m));
+    }
+
+    // Offset and noise.
+    void emit(std::span<const float> signal, const Sink& sink) {
+        if (shifting) {
+            shift(signal);
+            signal = shifted;
+        }
+        out.resize(signal.size());
+        for (std::size_t i = 0; i < signal.size(); ++i) out[i] = static_cast<float>(signal[i] + sigma * noise.next());
+        if (!out.empty()) sink(out);
+    }
+};
+
+ChannelStream::ChannelStream(const ChannelSettings& settings, double signalPower)
+    : impl_(std::make_unique<Impl>(settings.seed)) {
+    requireSignal(signalPower);
+    impl_->sigma = noiseSigma(signalPower, settings.snrDb);
+    if (settings.driftPpm != 0.0) {
+        impl_->ratio = driftRatio(settings.driftPpm);
+        int error = 0;
+        impl_->resampler = src_new(SRC_SINC_BEST_QUALITY, 1, &error);
+        if (!impl_->resampler) throw std::runtime_error(std::string("resampler: ") + src_strerror(error));
+    }
+    if (settings.offsetHz != 0.0) {
+        impl_->shifting = true;
+        impl_->taps = hilbertTaps();
+        impl_->step = 2 * std::numbers::pi * settings.offsetHz / kSampleRate;
+    }
+}
+
+ChannelStream::~ChannelStream() = default;
+
+void ChannelStream::process(std::span<const float> input, const Sink& sink) {
+    if (impl_->finished) throw std::logic_error("ChannelStream: input after finish()");
+    impl_->drift(input, false);
+    impl_->emit(impl_->drifted, sink);
+}
+
+void ChannelStream::finish(const Sink& sink) {
+    if (impl_->finished) return;
+    impl_->finished = true;
+    impl_->drift({}, true);
+    impl_->emit(impl_->drifted, sink);
+    // The offset holds back its last outputs: push them out with the silence after the signal.
+    if (impl_->shifting) {
+        const std::vector<float> silence(kHilbertHalfLength, 0.0f);
+        impl_->emit(silence, sink);
+    }
 }
 
 }  // namespace verevav::tools

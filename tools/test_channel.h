@@ -10,6 +10,8 @@
 //     SNR = 10 log10( signal power / (s^2 * 0.625) ).
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <random>
 #include <span>
 #include <vector>
@@ -43,6 +45,29 @@ double noiseSigma(double signalPower, double snrDb);
 // The channel applied to a whole signal. Throws UsageError for a silent input,
 // whose signal-to-noise ratio cannot be set.
 std::vector<float> applyChannel(std::span<const float> input, const ChannelSettings& settings);
+
+// The channel applied piece by piece, so that a recording of any length
+// takes little memory. The noise level follows the power of the whole input
+// (meanSquare of every sample), which the caller measures first. Cut into
+// pieces of any size, an input gives the same output as applyChannel.
+class ChannelStream {
+public:
+    using Sink = std::function<void(std::span<const float>)>;
+    // Throws UsageError for a silent input (signalPower 0).
+    ChannelStream(const ChannelSettings& settings, double signalPower);
+    ~ChannelStream();
+    ChannelStream(const ChannelStream&) = delete;
+    ChannelStream& operator=(const ChannelStream&) = delete;
+
+    // Hands sink the output that input completes (it lags a little behind).
+    void process(std::span<const float> input, const Sink& sink);
+    // The end of the input: hands sink the rest of the output.
+    void finish(const Sink& sink);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // A frequency offset applied piece by piece, for signals that are made as
 // they go (the simulator). Its output lags its input by 127 samples.

@@ -3,103 +3,90 @@
 #include <samplerate.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "modem/modem_constants.h"
 #include "tools/cli_options.h"
+#include "tools/wav_header.h"
 
 namespace verevav::tools {
 namespace {
 
-std::uint32_t littleEndian32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+// The samples of a WAV stream, as libsndfile's raw input: read in order from
+// fd, up to the length the header gave, or to the end of the input.
+struct SampleStream {
+    int fd = -1;
+    std::string name;
+    std::optional<std::uint64_t> length;
+    std::uint64_t position = 0;
+    bool endedEarly = false;  // the input ended before length
+    std::string error;        // a read error, thrown once libsndfile has returned
 
-// Walks the RIFF chunks to the data chunk so that a file cut short is refused
-// rather than decoded as if it were whole.
-void checkWavContainer(std::istream& file, const std::string& name) {
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0);
-    if (size == 0) throw UsageError(name + ": empty file");
-    unsigned char header[12];
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header) ||
-        std::string(reinterpret_cast<char*>(header), 4) != "RIFF" ||
-        std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
-        throw UsageError(name + ": not a WAV file");
-    std::streamoff position = 12;
-    for (;;) {
-        unsigned char chunk[8];
-        if (!file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
-            throw UsageError(name + ": truncated WAV file (no data chunk)");
-        position += 8;
-        const std::uint32_t length = littleEndian32(chunk + 4);
-        if (std::string(reinterpret_cast<char*>(chunk), 4) == "data") {
-            // 0 and 0xffffffff are what streaming writers leave when they cannot seek back.
-            if (length != 0 && length != 0xffffffffu && position + length > size)
-                throw UsageError(name + ": truncated WAV file (data ends early)");
-            return;
-        }
-        position += length + (length & 1u);
-        if (position > size) throw UsageError(name + ": truncated WAV file");
-        file.seekg(position);
-    }
-}
-
-// A WAV file held in memory, for standard input and output ("-"), which
-// cannot seek as libsndfile needs.
-struct MemoryFile {
-    std::string data;
-    sf_count_t position = 0;
-
-    static MemoryFile& of(void* user) { return *static_cast<MemoryFile*>(user); }
-    static sf_count_t length(void* user) { return static_cast<sf_count_t>(of(user).data.size()); }
+    static SampleStream& of(void* user) { return *static_cast<SampleStream*>(user); }
+    // As good as endless: the stream's end is where reading stops.
+    static sf_count_t fileLength(void*) { return sf_count_t{1} << 62; }
+    // A stream only goes forward as it is read; it can "seek" to where it is.
     static sf_count_t seek(sf_count_t offset, int whence, void* user) {
-        MemoryFile& m = of(user);
-        const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m.position : length(user);
-        m.position = std::max<sf_count_t>(0, base + offset);
-        return m.position;
+        const auto here = static_cast<sf_count_t>(of(user).position);
+        const sf_count_t target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? here + offset : -1;
+        return target == here ? here : -1;
     }
+    // No exception may cross libsndfile, which is C.
     static sf_count_t read(void* out, sf_count_t count, void* user) {
-        MemoryFile& m = of(user);
-        const sf_count_t available = std::max<sf_count_t>(0, length(user) - m.position);
-        const sf_count_t n = std::min(count, available);
-        std::memcpy(out, m.data.data() + m.position, static_cast<std::size_t>(n));
-        m.position += n;
-        return n;
+        SampleStream& s = of(user);
+        auto wanted = static_cast<std::uint64_t>(std::max<sf_count_t>(0, count));
+        if (s.length) wanted = std::min(wanted, *s.length - s.position);
+        std::size_t got = 0;
+        try {
+            got = readBytes(s.fd, static_cast<char*>(out), static_cast<std::size_t>(wanted), s.name);
+        } catch (const std::exception& e) {
+            s.error = e.what();
+        }
+        if (s.length && got < wanted) s.endedEarly = true;
+        s.position += got;
+        return static_cast<sf_count_t>(got);
     }
-    static sf_count_t write(const void* in, sf_count_t count, void* user) {
-        MemoryFile& m = of(user);
-        const auto end = static_cast<std::size_t>(m.position + count);
-        if (end > m.data.size()) m.data.resize(end);
-        std::memcpy(m.data.data() + m.position, in, static_cast<std::size_t>(count));
-        m.position += count;
-        return count;
-    }
-    static sf_count_t tell(void* user) { return of(user).position; }
+    static sf_count_t tell(void* user) { return static_cast<sf_count_t>(of(user).position); }
     static SF_VIRTUAL_IO* io() {
-        static SF_VIRTUAL_IO calls{length, seek, read, write, tell};
+        static SF_VIRTUAL_IO calls{fileLength, seek, read, nullptr, tell};
         return &calls;
     }
 };
 
-std::string readAll(std::istream& in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// libsndfile's raw encoding for the samples of a WAV stream, 0 for one it
+// cannot read in order.
+int rawEncodingFor(const WavFormat& f) {
+    if (f.channels < 1 || f.blockAlign % f.channels != 0) return 0;
+    const int bytes = f.blockAlign / f.channels;
+    switch (f.formatTag) {
+    case 1:  // integer PCM
+        return bytes == 1 ? SF_FORMAT_PCM_U8 : bytes == 2 ? SF_FORMAT_PCM_16 : bytes == 3 ? SF_FORMAT_PCM_24 : bytes == 4 ? SF_FORMAT_PCM_32 : 0;
+    case 3:  // IEEE float
+        return bytes == 4 ? SF_FORMAT_FLOAT : bytes == 8 ? SF_FORMAT_DOUBLE : 0;
+    case 6: return bytes == 1 ? SF_FORMAT_ALAW : 0;
+    case 7: return bytes == 1 ? SF_FORMAT_ULAW : 0;
+    default: return 0;
+    }
 }
 
 }  // namespace
 
 struct WavSource::Impl {
-    MemoryFile standardInput;
+    std::string name;
+    int ownedFd = -1;
+    SampleStream stream;          // for input read in order
     SNDFILE* file = nullptr;
     SF_INFO info{};
     SRC_STATE* resampler = nullptr;
@@ -112,6 +99,7 @@ struct WavSource::Impl {
     ~Impl() {
         if (resampler) src_delete(resampler);
         if (file) sf_close(file);
+        if (ownedFd >= 0) ::close(ownedFd);
     }
 
     // Reads the next frames of the file into left; false at the end of the file.
@@ -119,7 +107,9 @@ struct WavSource::Impl {
         constexpr sf_count_t kChunk = 4096;
         frames.resize(static_cast<std::size_t>(kChunk * info.channels));
         const sf_count_t got = sf_readf_float(file, frames.data(), kChunk);
-        left.resize(static_cast<std::size_t>(got));
+        if (!stream.error.empty()) throw UsageError(stream.error);
+        if (got <= 0 && stream.endedEarly) throw UsageError(name + ": truncated WAV file (data ends early)");
+        left.resize(static_cast<std::size_t>(std::max<sf_count_t>(0, got)));
         for (sf_count_t i = 0; i < got; ++i) left[static_cast<std::size_t>(i)] = frames[static_cast<std::size_t>(i * info.channels)];
         leftUsed = 0;
         return got > 0;
@@ -127,29 +117,63 @@ struct WavSource::Impl {
 };
 
 WavSource::WavSource(const std::string& path) : impl_(std::make_unique<Impl>()) {
-    if (path == "-") {
-        impl_->standardInput.data = readAll(std::cin);
-        std::istringstream check(impl_->standardInput.data);
-        checkWavContainer(check, "standard input");
-        impl_->file = sf_open_virtual(MemoryFile::io(), SFM_READ, &impl_->info, &impl_->standardInput);
+    Impl& d = *impl_;
+    const bool standardInput = path == "-";
+    d.name = standardInput ? "standard input" : path;
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw UsageError(path + ": cannot open");
+    if (!standardInput) d.ownedFd = fd;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) throw UsageError(d.name + ": cannot open");
+
+    // A regular file has a size to check the header against (from where
+    // standard input stands in it); a pipe is read in order, header first.
+    std::optional<std::uint64_t> size;
+    if (S_ISREG(status.st_mode)) {
+        const off_t start = ::lseek(fd, 0, SEEK_CUR);
+        if (start >= 0 && start <= status.st_size) size = static_cast<std::uint64_t>(status.st_size - start);
+    }
+    const WavLayout layout = readWavLayout(fd, d.name, size);
+    const int rawEncoding = layout.format ? rawEncodingFor(*layout.format) : 0;
+
+    // libsndfile opens a whole file by its name (it knows every WAV encoding).
+    // What cannot be opened so is read in order: standard input, pipes, and
+    // files whose writer left the length open, which may exceed the 4 GiB a
+    // RIFF size can say.
+    if (!standardInput && size && (layout.dataBytes || rawEncoding == 0)) {
+        ::close(d.ownedFd);
+        d.ownedFd = -1;
+        d.file = sf_open(path.c_str(), SFM_READ, &d.info);
+        if (!d.file) throw UsageError(path + ": unreadable WAV file (" + sf_strerror(nullptr) + ")");
+        const int container = d.info.format & SF_FORMAT_TYPEMASK;
+        if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX && container != SF_FORMAT_RF64)
+            throw UsageError(path + ": not a WAV file");
+        if (d.info.frames <= 0) throw UsageError(path + ": empty WAV file (no samples)");
     } else {
-        std::ifstream check(path, std::ios::binary);
-        if (!check) throw UsageError(path + ": cannot open");
-        checkWavContainer(check, path);
-        impl_->file = sf_open(path.c_str(), SFM_READ, &impl_->info);
+        if (!layout.format) throw UsageError(d.name + ": unreadable WAV file (no format chunk before the samples)");
+        if (rawEncoding == 0)
+            throw UsageError(d.name + ": unreadable WAV file (encoding " + std::to_string(layout.format->formatTag) +
+                             " cannot be read from a stream; give it as a file)");
+        if (layout.dataBytes == 0u) throw UsageError(d.name + ": empty WAV file (no samples)");
+        d.stream.fd = fd;
+        d.stream.name = d.name;
+        d.stream.length = layout.dataBytes;
+        d.info.samplerate = layout.format->sampleRate;
+        d.info.channels = layout.format->channels;
+        d.info.format = SF_FORMAT_RAW | rawEncoding | SF_ENDIAN_LITTLE;
+        d.file = sf_open_virtual(SampleStream::io(), SFM_READ, &d.info, &d.stream);
+        if (!d.file) throw UsageError(d.name + ": unreadable WAV file (" + sf_strerror(nullptr) + ")");
     }
-    if (!impl_->file) throw UsageError(path + ": unreadable WAV file (" + sf_strerror(nullptr) + ")");
-    const int container = impl_->info.format & SF_FORMAT_TYPEMASK;
-    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) throw UsageError(path + ": not a WAV file");
-    if (impl_->info.frames <= 0) throw UsageError(path + ": empty WAV file (no samples)");
-    if (impl_->info.channels < 1) throw UsageError(path + ": WAV file without channels");
-    if (impl_->info.samplerate < 1000 || impl_->info.samplerate > 1000000)
-        throw UsageError(path + ": unusable sample rate " + std::to_string(impl_->info.samplerate));
-    if (impl_->info.samplerate != kSampleRate) {
+    if (d.info.channels < 1) throw UsageError(d.name + ": WAV file without channels");
+    if (d.info.samplerate < 1000 || d.info.samplerate > 1000000)
+        throw UsageError(d.name + ": unusable sample rate " + std::to_string(d.info.samplerate));
+    if (d.info.samplerate != kSampleRate) {
         int error = 0;
-        impl_->resampler = src_new(SRC_SINC_BEST_QUALITY, 1, &error);
-        if (!impl_->resampler) throw std::runtime_error(std::string("resampler: ") + src_strerror(error));
+        d.resampler = src_new(SRC_SINC_BEST_QUALITY, 1, &error);
+        if (!d.resampler) throw std::runtime_error(std::string("resampler: ") + src_strerror(error));
     }
+    // The first samples, so that an input without any is refused here.
+    if (!d.readLeft()) throw UsageError(d.name + ": empty WAV file (no samples)");
 }
 
 WavSource::~WavSource() = default;
@@ -202,42 +226,52 @@ std::vector<float> readWavLeft(const std::string& path) {
 }
 
 struct WavWriter::Impl {
-    MemoryFile standardOutput;
-    SNDFILE* file = nullptr;
     std::string path;
+    std::FILE* file = nullptr;  // standard output for "-"
+    bool seekable = false;      // a regular file, whose header can be completed at the end
+    std::uint64_t dataBytes = 0;
     bool failed = false;
+    std::vector<unsigned char> bytes;
     ~Impl() {
-        if (file) sf_close(file);
+        if (file && file != stdout) std::fclose(file);
     }
 };
 
 WavWriter::WavWriter(const std::string& path) : impl_(std::make_unique<Impl>()) {
-    SF_INFO info{};
-    info.samplerate = kSampleRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     impl_->path = path;
-    impl_->file = path == "-" ? sf_open_virtual(MemoryFile::io(), SFM_WRITE, &info, &impl_->standardOutput)
-                              : sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!impl_->file) throw std::runtime_error(path + ": cannot write (" + sf_strerror(nullptr) + ")");
+    impl_->file = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    if (!impl_->file) throw std::runtime_error(path + ": cannot write (" + std::strerror(errno) + ")");
+    struct stat status {};
+    impl_->seekable = path != "-" && ::fstat(::fileno(impl_->file), &status) == 0 && S_ISREG(status.st_mode);
+    // Until close() knows the length, a file is what a pipe gets: readable should the writing stop.
+    const std::string header = wavHeader(std::nullopt);
+    if (std::fwrite(header.data(), 1, header.size(), impl_->file) != header.size()) impl_->failed = true;
 }
 
 WavWriter::~WavWriter() = default;
 
 void WavWriter::write(std::span<const float> samples) {
-    if (samples.empty()) return;
-    const auto count = static_cast<sf_count_t>(samples.size());
-    if (sf_writef_float(impl_->file, samples.data(), count) != count) impl_->failed = true;
+    if (!impl_->file) throw std::logic_error("WavWriter: write after close()");
+    std::vector<unsigned char>& b = impl_->bytes;
+    b.resize(samples.size() * sizeof(float));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto bits = std::bit_cast<std::uint32_t>(samples[i]);
+        for (std::size_t k = 0; k < sizeof bits; ++k) b[i * sizeof bits + k] = static_cast<unsigned char>(bits >> (8 * k));
+    }
+    if (std::fwrite(b.data(), 1, b.size(), impl_->file) != b.size()) impl_->failed = true;
+    impl_->dataBytes += b.size();
 }
 
 void WavWriter::close() {
     if (!impl_->file) return;
-    bool closedWell = sf_close(impl_->file) == 0;
-    impl_->file = nullptr;
-    if (impl_->path == "-") {
-        const std::string& wav = impl_->standardOutput.data;
-        closedWell = closedWell && std::fwrite(wav.data(), 1, wav.size(), stdout) == wav.size() && std::fflush(stdout) == 0;
+    std::FILE* file = std::exchange(impl_->file, nullptr);
+    bool closedWell = std::fflush(file) == 0;
+    if (impl_->seekable) {
+        const std::string header = wavHeader(impl_->dataBytes);
+        closedWell = closedWell && std::fseek(file, 0, SEEK_SET) == 0 &&
+                     std::fwrite(header.data(), 1, header.size(), file) == header.size();
     }
+    if (file != stdout) closedWell = std::fclose(file) == 0 && closedWell;
     if (impl_->failed || !closedWell) throw std::runtime_error(impl_->path + ": could not write the whole file");
 }
 

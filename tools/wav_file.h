@@ -1,6 +1,8 @@
 #pragma once
 // WAV files for the modem tool: reading the left channel at 8000 Hz (other
 // rates are converted with libsamplerate) and writing mono 32-bit float.
+// Both go in pieces, so that any length takes little memory, from and to
+// pipes as well as files.
 
 #include <memory>
 #include <span>
@@ -11,7 +13,9 @@ namespace verevav::tools {
 
 // Streams the left channel of a WAV file ("-": standard input) as 8000 Hz
 // samples. Throws UsageError for a file that is missing, unreadable,
-// truncated, empty or not WAV.
+// truncated, empty or not WAV. A pipe is read in order: it is refused as
+// soon as its header shows it is no WAV, and a pipe whose samples end before
+// the length its header gave is found out only there, by read().
 class WavSource {
 public:
     explicit WavSource(const std::string& path);
@@ -32,9 +36,12 @@ private:
 // The whole left channel at 8000 Hz. Says on standard error when it converts the rate.
 std::vector<float> readWavLeft(const std::string& path);
 
+// Writes mono 32-bit float WAV at 8000 Hz as the samples come. A file gets
+// its sizes when closed (RF64 past 4 GiB); standard output ("-") gets the
+// header of unknown length that readers of pipes take to run to the end.
 class WavWriter {
 public:
-    explicit WavWriter(const std::string& path);  // mono, 32-bit float, 8000 Hz; "-": standard output
+    explicit WavWriter(const std::string& path);
     ~WavWriter();
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;

@@ -66,6 +66,37 @@ TEST(TestChannel, OffsetAndDriftMoveTheTone) {
 TEST(TestChannel, SilentInputIsRefused) {
     ChannelSettings settings;
     EXPECT_THROW(applyChannel(std::vector<float>(100, 0.0f), settings), UsageError);
+    EXPECT_THROW(ChannelStream(settings, 0.0), UsageError);
+}
+
+// The tool streams the channel; cut anywhere, it must give what the channel
+// gives on the whole signal, drift and offset holding samples back included.
+TEST(TestChannel, StreamInPiecesMatchesTheWholeSignal) {
+    struct Case {
+        double offsetHz, driftPpm;
+        std::size_t length;
+    };
+    const Case cases[] = {{0, 0, 30000}, {12.5, 0, 30000}, {0, -300, 30000}, {-7, 250, 30000},
+                          {5, 0, 50} /* shorter than the offset's delay */, {5, 100, 3}};
+    for (const Case& c : cases) {
+        ChannelSettings settings;
+        settings.snrDb = -10;
+        settings.offsetHz = c.offsetHz;
+        settings.driftPpm = c.driftPpm;
+        settings.seed = 3;
+        const std::vector<float> signal = tone(1510, c.length);
+        const std::vector<float> whole = applyChannel(signal, settings);
+        for (std::size_t piece : {std::size_t{1}, std::size_t{127}, std::size_t{4096}, signal.size()}) {
+            ChannelStream stream(settings, meanSquare(tone(1510, c.length)));
+            std::vector<float> out;
+            const auto sink = [&out](std::span<const float> s) { out.insert(out.end(), s.begin(), s.end()); };
+            for (std::size_t at = 0; at < signal.size(); at += piece)
+                stream.process(std::span<const float>(signal).subspan(at, std::min(piece, signal.size() - at)), sink);
+            stream.finish(sink);
+            EXPECT_EQ(out, whole) << "offset " << c.offsetHz << " drift " << c.driftPpm << " length " << c.length
+                                  << " in pieces of " << piece;
+        }
+    }
 }
 
 }  // namespace

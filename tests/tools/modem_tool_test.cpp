@@ -7,12 +7,15 @@
 #include <sndfile.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "modem/whole_signal.h"
+#include "tools/wav_header.h"
 
 namespace verevav {
 namespace {
@@ -37,13 +40,44 @@ protected:
 
     fs::path file(const std::string& name) const { return dir / name; }
 
-    Outcome run(const std::string& args, const std::string& input = "") const {
+    static std::string tool() { return VEREVAV_MODEM_TOOL; }
+
+    Outcome run(const std::string& args, const std::string& input = "") const { return shell(tool() + " " + args, input); }
+
+    // Any shell command, such as a pipeline into the tool.
+    Outcome shell(const std::string& commandLine, const std::string& input = "") const {
         std::ofstream(dir / "stdin", std::ios::binary) << input;
-        // In a subshell, so that the redirections hold for a whole pipeline in args.
-        const std::string command = "( " + std::string(VEREVAV_MODEM_TOOL) + " " + args + " ) <" + (dir / "stdin").string() +
+        // In a subshell, so that the redirections hold for a whole pipeline.
+        const std::string command = "( " + commandLine + " ) <" + (dir / "stdin").string() +
                                     " >" + (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(dir / "stdout"), readFile(dir / "stderr")};
+    }
+
+    // The samples of a WAV file as libsndfile reads them (the left channel).
+    static std::vector<float> samplesOf(const fs::path& path) {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        if (!f) return {};
+        std::vector<float> frames(static_cast<std::size_t>(info.frames * info.channels));
+        frames.resize(static_cast<std::size_t>(sf_readf_float(f, frames.data(), info.frames) * info.channels));
+        sf_close(f);
+        std::vector<float> left;
+        for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(info.channels)) left.push_back(frames[i]);
+        return left;
+    }
+
+    // The ids of the chunks of a RIFF file, in order.
+    static std::vector<std::string> chunksOf(const std::string& wav) {
+        std::vector<std::string> ids;
+        for (std::size_t at = 12; at + 8 <= wav.size();) {
+            ids.push_back(wav.substr(at, 4));
+            if (ids.back() == "data") break;
+            std::uint32_t length = 0;
+            for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(wav[at + 4 + static_cast<std::size_t>(i)]);
+            at += 8 + length + (length & 1u);
+        }
+        return ids;
     }
 
     // Writes samples (rows of channels) with libsndfile in the given format.
@@ -89,18 +123,120 @@ TEST_F(ModemTool, BadInputFilesAreRefusedWithOneLine) {
     std::ofstream(file("text.wav"), std::ios::binary) << "this is not audio at all, just some words\n";
     std::ofstream(file("cut.wav"), std::ios::binary) << good.substr(0, good.size() / 2);
     std::ofstream(file("header-only.wav"), std::ios::binary) << good.substr(0, 30);
-    std::string noSamples = good.substr(0, 44);
-    noSamples[40] = noSamples[41] = noSamples[42] = noSamples[43] = 0;
-    std::ofstream(file("no-samples.wav"), std::ios::binary) << noSamples;
+    writeWav(file("no-samples.wav"), {}, 1, 8000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    // What a pipe carries when its writer ends before the first sample.
+    std::ofstream(file("open-no-samples.wav"), std::ios::binary) << tools::wavHeader(std::nullopt);
     std::string garbage = good.substr(0, 12) + std::string(5000, '\x7f');
     std::ofstream(file("garbage.wav"), std::ios::binary) << garbage;
 
-    for (const char* name : {"missing.wav", "empty.wav", "text.wav", "cut.wav", "header-only.wav", "no-samples.wav", "garbage.wav"}) {
-        for (const std::string& command : {std::string("decode "), "channel --snr -10 -o " + file("o.wav").string() + " "}) {
-            const Outcome o = run(command + file(name).string());
-            EXPECT_EQ(o.exitCode, 2) << command << name << ": " << o.err;
-            EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << name << ": " << o.err;
-            EXPECT_EQ(o.out, "") << name;
+    const std::string channel = tool() + " channel --snr -10 -o " + file("o.wav").string() + " ";
+    for (const char* name : {"missing.wav", "empty.wav", "text.wav", "cut.wav", "header-only.wav", "no-samples.wav",
+                             "open-no-samples.wav", "garbage.wav"}) {
+        const std::string path = file(name).string();
+        struct Way {
+            std::string command;
+            bool mayDecodeSome;  // a pipe cut short is found out at its end, after what came
+        };
+        std::vector<Way> ways = {{tool() + " decode " + path, false}, {channel + path, false}};
+        if (name != std::string("missing.wav")) {
+            ways.push_back({tool() + " decode - < " + path, false});  // a file as standard input is checked first
+            ways.push_back({"cat " + path + " | " + tool() + " decode -", true});
+            ways.push_back({"cat " + path + " | " + channel + "-", false});  // channel reads all before writing
+        }
+        for (const Way& way : ways) {
+            const Outcome o = shell(way.command);
+            EXPECT_EQ(o.exitCode, 2) << way.command << ": " << o.err;
+            EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << way.command << ": " << o.err;
+            if (!way.mayDecodeSome) {
+                EXPECT_EQ(o.out, "") << way.command;
+            }
+        }
+    }
+}
+
+// Only the header of a pipe is read before it is refused: the rest stays
+// unread (an endless stream such as /dev/zero would otherwise never end).
+TEST_F(ModemTool, APipeThatIsNoWavIsRefusedAfterItsHeader) {
+    constexpr long long kStream = 20000000;
+    for (const std::string& command : {std::string("decode -"), "channel --snr -10 - -o " + file("o.wav").string()}) {
+        const Outcome o = shell("head -c " + std::to_string(kStream) + " /dev/zero | { " + tool() + " " + command +
+                                "; echo \"exit $?\" >&2; wc -c; }");
+        EXPECT_EQ(o.err, "verevav-modem: standard input: not a WAV file\nexit 2\n") << command;
+        EXPECT_GT(std::atoll(o.out.c_str()), kStream - 1000000) << command << " read on past the header";
+    }
+}
+
+// A file gets its sizes; a pipe gets the form of unknown length, written as
+// the samples are made. Both hold exactly the transmitter's samples, and no
+// chunk that records the time of writing, so that the same input always
+// gives the same bytes.
+TEST_F(ModemTool, WavOutputToFilesAndPipes) {
+    const std::string text = "to a file or a pipe ";
+    const std::vector<float> sent = renderTransmission(text, ModemConfig{});
+    ASSERT_EQ(run("encode --text '" + text + "' -o " + file("file.wav").string()).exitCode, 0);
+    const Outcome piped = run("encode --text '" + text + "' -o -");
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    std::ofstream(file("piped.wav"), std::ios::binary) << piped.out;
+
+    const auto field32 = [](const std::string& wav, std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(wav[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const std::string written = readFile(file("file.wav"));
+    ASSERT_GT(written.size(), 12u);
+    EXPECT_EQ(field32(written, 4), written.size() - 8);
+    EXPECT_EQ(field32(written, written.find("data") + 4), sent.size() * sizeof(float));
+    EXPECT_EQ(field32(piped.out, 4), 0xffffffffu);
+    EXPECT_EQ(field32(piped.out, piped.out.find("data") + 4), 0xffffffffu);
+    for (const std::string* wav : {&written, &piped.out}) {
+        const std::vector<std::string> chunks = chunksOf(*wav);
+        EXPECT_EQ(chunks.back(), "data");
+        EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "PEAK"), 0);
+    }
+    EXPECT_EQ(samplesOf(file("file.wav")), sent);
+    EXPECT_EQ(samplesOf(file("piped.wav")), sent);
+    EXPECT_EQ(run("decode " + file("piped.wav").string()).out, text.substr(0, text.size() - 1));
+}
+
+// channel reads its input twice (the noise level depends on all of it): from
+// a pipe and onto itself, it must still give what it gives from a file.
+TEST_F(ModemTool, ChannelFromAPipeAndInPlace) {
+    ASSERT_EQ(run("encode --baud 1 --text 'twice read' -o " + file("c.wav").string()).exitCode, 0);
+    fs::copy_file(file("c.wav"), file("in-place.wav"));
+    const std::string settings = "channel --snr -12 --offset 0.4 --drift 15 --seed 5 ";
+    ASSERT_EQ(run(settings + file("c.wav").string() + " -o " + file("from-file.wav").string()).exitCode, 0);
+    ASSERT_EQ(shell("cat " + file("c.wav").string() + " | " + tool() + " " + settings + "- -o " + file("from-pipe.wav").string()).exitCode, 0);
+    ASSERT_EQ(run(settings + file("in-place.wav").string() + " -o " + file("in-place.wav").string()).exitCode, 0);
+    const std::string expected = readFile(file("from-file.wav"));
+    EXPECT_TRUE(readFile(file("from-pipe.wav")) == expected);
+    EXPECT_TRUE(readFile(file("in-place.wav")) == expected);
+    const Outcome pipes = shell("cat " + file("c.wav").string() + " | " + tool() + " " + settings + "- -o -");
+    ASSERT_EQ(pipes.exitCode, 0) << pipes.err;
+    std::ofstream(file("pipes.wav"), std::ios::binary) << pipes.out;
+    EXPECT_EQ(samplesOf(file("pipes.wav")), samplesOf(file("from-file.wav")));
+}
+
+// Other encodings and RF64, from files and from pipes (read in order).
+TEST_F(ModemTool, DecodesOtherWavFormsFromFilesAndPipes) {
+    const std::string text = "other forms ";
+    const std::vector<float> mono = renderTransmission(text, ModemConfig{});
+    std::vector<float> stereo, quiet;
+    for (float s : mono) {
+        stereo.push_back(0.5f * s);
+        stereo.push_back(0.9f);  // the right channel is ignored
+        quiet.push_back(0.5f * s);
+    }
+    writeWav(file("stereo16.wav"), stereo, 2, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    writeWav(file("ulaw.wav"), quiet, 1, 8000, SF_FORMAT_WAV | SF_FORMAT_ULAW);
+    writeWav(file("extensible24.wav"), quiet, 1, 8000, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24);
+    writeWav(file("rf64.wav"), mono, 1, 8000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT);
+    for (const char* name : {"stereo16.wav", "ulaw.wav", "extensible24.wav", "rf64.wav"}) {
+        const std::string path = file(name).string();
+        for (const std::string& command : {tool() + " decode " + path, "cat " + path + " | " + tool() + " decode -"}) {
+            const Outcome o = shell(command);
+            EXPECT_EQ(o.exitCode, 0) << command << ": " << o.err;
+            EXPECT_EQ(o.out, text.substr(0, text.size() - 1)) << command;
         }
     }
 }
