@@ -89,7 +89,10 @@ WavLayout readWavLayout(int fd, const std::string& name, std::optional<std::uint
         const auto length = static_cast<std::uint32_t>(littleEndian(chunk + 4, 4));
         if (id == "data") {
             layout.dataOffset = position;
-            if (length != kUnknownLength)
+            // Programs that write a stream they cannot measure put either
+            // all ones or 0x7ffff000 here (sox does the latter).
+            const bool unmeasured = length == kUnknownLength || (!fileSize && length == 0x7ffff000u);
+            if (!unmeasured)
                 layout.dataBytes = length;
             else if (layout.rf64 && ds64DataBytes && *ds64DataBytes != std::numeric_limits<std::uint64_t>::max())
                 layout.dataBytes = ds64DataBytes;
