@@ -7,13 +7,26 @@
 #include "station/timer_table.h"
 
 namespace verevav {
+namespace {
+
+// At least one frame a piece and a lead of one frame; a lead never larger than
+// the ring can hold.
+PumpSettings clamped(PumpSettings settings, std::size_t ringCapacity) {
+    settings.chunkFrames = std::max(settings.chunkFrames, 1);
+    const auto capacity = static_cast<int>(std::min<std::size_t>(ringCapacity, 1 << 30));
+    settings.transmitLeadFrames = std::clamp(settings.transmitLeadFrames, 1, std::max(capacity, 1));
+    settings.outputLatencyFrames = std::max(settings.outputLatencyFrames, 0);
+    return settings;
+}
+
+}  // namespace
 
 StationPump::StationPump(Station& station, TimerTable& timers, AudioRings& rings, PumpSettings settings)
     : station_(station),
       timers_(timers),
       rings_(rings),
-      settings_(settings),
-      chunk_(static_cast<std::size_t>(std::max({settings.chunkFrames, settings.transmitLeadFrames, 1}))) {}
+      settings_(clamped(settings, rings.toPlay.capacity())),
+      chunk_(static_cast<std::size_t>(std::max(settings_.chunkFrames, settings_.transmitLeadFrames))) {}
 
 bool StationPump::run() {
     if (running_) return false;
@@ -32,7 +45,7 @@ void StationPump::fireTimers() {
 }
 
 void StationPump::receive() {
-    const auto piece = std::span<float>(chunk_).first(static_cast<std::size_t>(std::max(settings_.chunkFrames, 1)));
+    const auto piece = std::span<float>(chunk_).first(static_cast<std::size_t>(settings_.chunkFrames));
     while (const std::size_t got = rings_.received.pop(piece)) receiveAudio(station_, piece.first(got));
 }
 

@@ -40,7 +40,7 @@ public:
     bool run();
 
     const PumpSettings& settings() const { return settings_; }
-    void setOutputLatencyFrames(int frames) { settings_.outputLatencyFrames = frames; }
+    void setOutputLatencyFrames(int frames) { settings_.outputLatencyFrames = frames < 0 ? 0 : frames; }
     // The frame (counted from the first generated) at which RX will be
     // clicked once played; -1 when none is pending.
     std::int64_t pendingRxClickFrame() const { return rxClickFrame_; }
