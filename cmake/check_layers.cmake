@@ -8,6 +8,8 @@
 #   station               ties them together: run modes, commands, the pump
 #   tools  app            on top
 #
+# Both include forms count, and a path is taken as the compiler finds it:
+# beside the including file first, then from the source root.
 # Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
 set(allowed_modem   modem)
 set(allowed_rig     rig)
@@ -21,14 +23,21 @@ set(layers modem rig picture state selcall station tools app)
 
 set(failures "")
 foreach(layer IN LISTS layers)
-  file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.hpp"
+                            "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.inl")
   foreach(source IN LISTS sources)
-    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    get_filename_component(folder "${source}" DIRECTORY)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[^\"]*\"([^/\"]+)/.*$" "\\1" target "${line}")
-      if(target STREQUAL line)
-        continue()  # a file in the same folder, without a layer prefix
+      string(REGEX REPLACE "^[^<\"]*[<\"]([^>\"]+)[>\"].*$" "\\1" included "${line}")
+      get_filename_component(beside "${included}" ABSOLUTE BASE_DIR "${folder}")
+      if(line MATCHES "\"" AND EXISTS "${beside}")
+        file(RELATIVE_PATH included "${SOURCE_DIR}" "${beside}")
+      else()
+        get_filename_component(fromRoot "${included}" ABSOLUTE BASE_DIR "${SOURCE_DIR}")
+        file(RELATIVE_PATH included "${SOURCE_DIR}" "${fromRoot}")
       endif()
+      string(REGEX REPLACE "/.*$" "" target "${included}")
       list(FIND layers "${target}" known)
       list(FIND allowed_${layer} "${target}" ok)
       if(known GREATER -1 AND ok EQUAL -1)

@@ -29,6 +29,14 @@ struct SchedulingState {
 };
 
 struct SelcallStation {
+    SelcallStation(StationPorts stationPorts, const StationPaths& stationPaths, ShellFlags& shellFlags,
+                   StationProfile& stationProfile, ModemConfig& modemConfig, const Receiver& stationReceiver,
+                   ClickQueue& clickQueue)
+        : ports(stationPorts), paths(stationPaths), flags(shellFlags), profile(stationProfile), modem(modemConfig),
+          receiver(stationReceiver), clicks(clickQueue) {}
+    SelcallStation(const SelcallStation&) = delete;  // its references would be shared
+    SelcallStation& operator=(const SelcallStation&) = delete;
+
     // Lent by the station.
     StationPorts ports;
     const StationPaths& paths;

@@ -10,11 +10,14 @@
 //   4. click RX once the sound card has played the sample at which the
 //      transmitter ran out of text (so the end mark is on the air before the
 //      radio is unkeyed), and run that click;
-//   5. while transmitting, top the transmit audio up to the lead; otherwise
-//      flush what is left of it.
+//   5. when the transmission its audio belongs to has ended, void what is
+//      left of that audio; while transmitting, top the transmit audio up to
+//      the lead.
 // A turn is never entered twice: a port method that would run a nested event
 // loop (a dialog, a message box) must only record its request, and the shell
-// carries it out after run() has returned.
+// carries it out after run() has returned. The shell gives the operator's
+// buttons, keys and menu choices to command(), so that no command runs in the
+// middle of a turn either.
 
 #include <cstdint>
 #include <vector>
@@ -36,15 +39,19 @@ class StationPump {
 public:
     StationPump(Station& station, TimerTable& timers, AudioRings& rings, PumpSettings settings = {});
 
-    // One turn. Returns false, doing nothing, when called from inside a turn.
+    // One turn. Returns false, doing nothing, when called from inside a turn
+    // or after the station has shut down.
     bool run();
+    // The operator's command (a button, a key, a menu item): run now, with
+    // the clicks it queues, or with the turn's clicks when called from inside
+    // a turn.
+    void command(int id);
 
     const PumpSettings& settings() const { return settings_; }
     void setOutputLatencyFrames(int frames) { settings_.outputLatencyFrames = frames < 0 ? 0 : frames; }
-    // The frame (counted from the first generated) at which RX will be
-    // clicked once played; -1 when none is pending.
+    // The number of the transmit frame at which RX will be clicked once it
+    // has been played (AudioRings::framesPushed counts); -1 when none is pending.
     std::int64_t pendingRxClickFrame() const { return rxClickFrame_; }
-    std::int64_t framesGenerated() const { return framesGenerated_; }
 
 private:
     void fireTimers();
@@ -57,8 +64,9 @@ private:
     AudioRings& rings_;
     PumpSettings settings_;
     bool running_ = false;
-    std::int64_t framesGenerated_ = 0;  // pushed into toPlay, less what was flushed
+    int transmission_ = 0;        // the station's transmission whose audio is queued; 0: none
     std::int64_t rxClickFrame_ = -1;
+    std::int64_t lostHeard_ = 0;  // received frames the ring dropped, heard as silence
     std::vector<float> chunk_;
 };
 

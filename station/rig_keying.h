@@ -14,15 +14,28 @@ class RigKeying final : public RadioKeying {
 public:
     explicit RigKeying(SerialPort& port) : port_(port) {}
 
-    void keyRadio() override { verevav::keyRadio(state, port_); }
-    void unkeyRadio() override { verevav::unkeyRadio(state, port_); }
+    // The radio is unkeyed the way it was keyed, even if the keying mode or
+    // the commands changed in between (the PTT/CAT dialog can change them
+    // while the station transmits).
+    void keyRadio() override {
+        keyedWith_ = state;
+        keyed_ = true;
+        verevav::keyRadio(state, port_);
+    }
+    void unkeyRadio() override {
+        verevav::unkeyRadio(keyed_ ? keyedWith_ : state, port_);
+        keyed_ = false;
+    }
     void closePort() override { closeRigPort(port_); }
+    bool keyed() const { return keyed_; }
 
     SerialPort& port() { return port_; }
     RigState state;  // keying mode and commands, as the PTT/CAT dialog and LoadFileCommands set them
 
 private:
     SerialPort& port_;
+    RigState keyedWith_;
+    bool keyed_ = false;
 };
 
 }  // namespace verevav

@@ -34,6 +34,7 @@ void startTransmitter(Station& station) {
     if (busyCheck(station) && station.flags.txInhibit) return;
     showRunMode(station, true, false, false);
     station.flags.runMode = RunMode::Transmitting;
+    ++station.transmissions;
 
     TransmitText& window = station.ports.transmitWindow;
     const bool active = station.flags.activeMode;

@@ -61,7 +61,7 @@ Station::Station(const std::filesystem::path& workingFolder, StationPorts statio
     : ports(stationPorts),
       paths(makeStationPaths(workingFolder, stationPorts.clock.localTime())),
       receiver(std::make_unique<Receiver>()),
-      protocol{ports, paths, flags, profile, modem, *receiver, clicks} {}
+      protocol(ports, paths, flags, profile, modem, *receiver, clicks) {}
 
 void startUp(Station& station) {
     std::error_code ignored;
@@ -96,12 +96,14 @@ void startUp(Station& station) {
 
 SetupSaveResult shutDown(Station& station) {
     const SetupSaveResult saved = saveSetupFile(station.paths.setupFile, currentSetup(station));
-    station.ports.timers.stop(kTimestampTimer);
-    station.ports.timers.stop(kDataFileTimer);
+    // Nothing may run after this: no timer, no stream, no pump turn.
+    for (int id = kTimestampTimer; id <= kDataFileTimer; ++id) station.ports.timers.stop(id);
     station.ports.audio.stopReceive();
+    station.ports.audio.stopTransmit();
     // A keyed radio is never left on the air with no one at it.
     if (station.flags.runMode == RunMode::Transmitting) station.ports.radio.unkeyRadio();
     station.ports.radio.closePort();
+    station.closed = true;
     return saved;
 }
 

@@ -36,8 +36,10 @@ struct Station {
     int brightness = 0;            // waterfall brightness, 0..100
     int waterfallIntervalMs = 100; // menus 412 (50) and 413 (100)
     ClickQueue clicks;             // ClickControl: commands waiting to run, in order
+    int transmissions = 0;         // counts the starts of command 309: each has its own audio
+    bool closed = false;           // shut down: nothing runs any more
     IfkTransmitter transmitter;
-    std::unique_ptr<Receiver> receiver;
+    const std::unique_ptr<Receiver> receiver;
     SelcallStation protocol;       // the protocol's records; it borrows the ones above
 };
 

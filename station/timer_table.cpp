@@ -31,7 +31,12 @@ int TimerTable::takeDue() {
             earliest = timer.due;
         }
     }
-    if (id >= 0) timers_[id].due += timers_[id].periodSamples;
+    if (id < 0) return id;
+    // The next tick keeps the timer's beat; ticks missed while the clock was
+    // held up (a stalled thread, a paused machine) are skipped, not fired in a burst.
+    Timer& timer = timers_[id];
+    timer.due += timer.periodSamples;
+    if (timer.due <= now) timer.due = now + timer.periodSamples;
     return id;
 }
 

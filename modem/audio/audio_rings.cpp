@@ -3,7 +3,7 @@
 namespace verevav {
 
 void captureFrames(AudioRings& rings, const float* interleaved, std::size_t frames, int channels) {
-    if (!interleaved) return;
+    if (!interleaved || channels < 1) return;
     const auto step = static_cast<std::size_t>(channels);
     std::int64_t lost = 0;
     for (std::size_t i = 0; i < frames; ++i) {
@@ -14,16 +14,22 @@ void captureFrames(AudioRings& rings, const float* interleaved, std::size_t fram
 }
 
 void playFrames(AudioRings& rings, float* interleaved, std::size_t frames, int channels) {
+    if (!interleaved || channels < 1) return;
     const auto step = static_cast<std::size_t>(channels);
-    std::int64_t played = 0;
+    const std::int64_t discardBefore = rings.discardBefore.load(std::memory_order_acquire);
+    std::int64_t taken = rings.framesTaken.load(std::memory_order_relaxed);  // ours alone to change
+    std::int64_t silent = 0;
+    float sample = 0.0f;
+    // Frames of a transmission that has ended are skipped, not played.
+    while (taken < discardBefore && rings.toPlay.pop(std::span<float>(&sample, 1)) == 1) ++taken;
     for (std::size_t i = 0; i < frames; ++i) {
-        float sample = 0.0f;
-        if (rings.toPlay.pop(std::span<float>(&sample, 1)) == 1) ++played;
+        sample = 0.0f;
+        if (rings.toPlay.pop(std::span<float>(&sample, 1)) == 1) ++taken;
+        else ++silent;
         for (std::size_t c = 0; c < step; ++c) interleaved[i * step + c] = sample;
     }
-    rings.framesPlayed.fetch_add(played, std::memory_order_release);
-    if (played < static_cast<std::int64_t>(frames))
-        rings.framesSilent.fetch_add(static_cast<std::int64_t>(frames) - played, std::memory_order_relaxed);
+    rings.framesTaken.store(taken, std::memory_order_release);
+    if (silent) rings.framesSilent.fetch_add(silent, std::memory_order_relaxed);
 }
 
 }  // namespace verevav

@@ -11,15 +11,16 @@
 //             output callback consumes (the same sample on every channel).
 //
 // Rules the pump keeps:
-// - Prefill: transmit audio is generated on the pump's next turn after the
-//   transmit stream started; until then the output callback plays silence.
-// - Flush: when a transmission stops, what is left in toPlay is discarded.
-//   The pump does it itself, as the ring's consumer, once the transmit stream
-//   has been stopped (stopping a stream waits for its callback to end, so the
-//   callback is no longer a consumer).
-// - Played frames: the output callback counts every frame it takes from
-//   toPlay, so the pump knows which generated sample the sound card has played.
+// - Prefill: transmit audio is generated in the pump's turn that starts the
+//   transmission, or the next one; until then the output callback plays silence.
+// - Counting: every frame pushed into toPlay has a number (framesPushed, kept
+//   by the producer); the output callback publishes how many it has taken
+//   (framesTaken), so the pump knows which generated sample has been played.
+// - Flush: when a transmission ends, the pump marks every frame pushed so far
+//   void (discardBefore); the output callback skips void frames instead of
+//   playing them. Each side keeps its role, whether the stream runs or not.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -47,12 +48,6 @@ public:
         while (n < out.size() && queue_.try_dequeue(out[n])) ++n;
         return n;
     }
-    // Consumer: discards everything; returns how many samples were dropped.
-    std::size_t drain() {
-        std::size_t n = 0;
-        for (float ignored; queue_.try_dequeue(ignored);) ++n;
-        return n;
-    }
     // Either side; exact for the calling side's own view, approximate for the other's.
     std::size_t size() const { return queue_.size_approx(); }
     std::size_t capacity() const { return capacity_; }
@@ -67,10 +62,19 @@ struct AudioRings {
 
     SampleRing received;
     SampleRing toPlay;
-    std::atomic<std::int64_t> framesPlayed{0};    // taken from toPlay by the output callback
-    std::atomic<std::int64_t> framesSilent{0};    // played as silence: toPlay ran dry
-    std::atomic<std::int64_t> framesLost{0};      // captured but dropped: received was full
+    std::int64_t framesPushed = 0;                 // into toPlay; the producer's own count
+    std::atomic<std::int64_t> discardBefore{0};    // frames numbered below are void: the producer sets it
+    std::atomic<std::int64_t> framesTaken{0};      // from toPlay, played or skipped: the consumer's count
+    std::atomic<std::int64_t> framesSilent{0};     // played as silence: toPlay ran dry
+    std::atomic<std::int64_t> framesLost{0};       // captured but dropped: received was full
 };
+
+// The producer: frames pushed but not yet taken and not void.
+inline std::int64_t framesQueued(const AudioRings& rings) {
+    const std::int64_t from = std::max(rings.framesTaken.load(std::memory_order_acquire),
+                                       rings.discardBefore.load(std::memory_order_relaxed));
+    return std::max<std::int64_t>(0, rings.framesPushed - from);
+}
 
 // The input callback: the left channel of interleaved frames into the ring.
 void captureFrames(AudioRings& rings, const float* interleaved, std::size_t frames, int channels);

@@ -84,7 +84,7 @@ TEST(AudioThreads, ATransmissionAndReceptionWithARealAudioThread) {
         StationPump pump(station, memory.timers, rings, {1200, 0, 128});
 
         memory.transmitWindow.type("e");
-        runCommand(station, kTxButton);
+        pump.command(kTxButton);
         const std::int64_t expected =
             static_cast<std::int64_t>(renderTransmission(framedText("e", "nocall", true, true), station.modem).size());
         while (station.flags.runMode == RunMode::Transmitting) {
@@ -92,7 +92,7 @@ TEST(AudioThreads, ATransmissionAndReceptionWithARealAudioThread) {
             now += 80;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        EXPECT_GE(rings.framesPlayed.load(), expected);
+        EXPECT_GE(rings.framesTaken.load(), expected);
         EXPECT_FALSE(memory.radio.keyed);
 
         const std::int64_t before = station.receiver->samplesReceived;

@@ -44,13 +44,30 @@ TEST(SampleRing, CallbacksMoveTheLeftChannelAndPlayOnEveryChannel) {
     float out[8];
     playFrames(rings, out, 4, 2);  // two frames of tone, then silence
     EXPECT_EQ(std::vector<float>(out, out + 8), (std::vector<float>{0.5f, 0.5f, 0.25f, 0.25f, 0, 0, 0, 0}));
-    EXPECT_EQ(rings.framesPlayed.load(), 2);
+    EXPECT_EQ(rings.framesTaken.load(), 2);
     EXPECT_EQ(rings.framesSilent.load(), 2);
 
     std::vector<float> mono(20, 1.0f);
     captureFrames(rings, mono.data(), mono.size(), 1);  // more than fits
     EXPECT_GE(rings.framesLost.load(), 1);
     EXPECT_EQ(rings.framesLost.load() + static_cast<std::int64_t>(rings.received.size()), 20);
+}
+
+TEST(SampleRing, VoidFramesAreSkippedNotPlayed) {
+    AudioRings rings(64);
+    const float old[] = {9, 9, 9};
+    rings.toPlay.push(old);
+    rings.framesPushed += 3;
+    rings.discardBefore = rings.framesPushed;  // that transmission ended
+    const float fresh[] = {1, 2};
+    rings.toPlay.push(fresh);
+    rings.framesPushed += 2;
+    EXPECT_EQ(framesQueued(rings), 2);
+    float out[3];
+    playFrames(rings, out, 3, 1);
+    EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{1, 2, 0}));
+    EXPECT_EQ(rings.framesTaken.load(), 5);
+    EXPECT_EQ(framesQueued(rings), 0);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace verevav {
 namespace {
 
 // A station on a clock of its own, its pump, and a sound card that plays
-// 16-frame buffers and lets the pump turn every 80 frames (10 ms).
+// buffers of a few frames and lets the pump turn every few buffers.
 class Pump : public ::testing::Test, protected MemoryPorts {
 protected:
     Pump() : MemoryPorts(now, LocalTime{2026, 12, 14, 13, 45, 10}, 1) {}
@@ -26,9 +26,11 @@ protected:
     std::int64_t now = 0;
     std::filesystem::path folder;
     std::unique_ptr<Station> station;
-    AudioRings rings{16000};
+    std::unique_ptr<AudioRings> ringsOfStation;  // made anew with every station
     std::unique_ptr<StationPump> pump;
     std::vector<float> played;
+    int framesPerBuffer = 16;
+    int buffersPerTurn = 5;  // a turn every 10 ms
 
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
@@ -36,87 +38,121 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        ringsOfStation = std::make_unique<AudioRings>(16000);
         station = std::make_unique<Station>(folder, ports());
         startUp(*station);
         station->modem.symbolLengthFactor = 1.0f;
         station->receiver->decoder.squelchLevel = 500;  // a quiet band: TX is allowed
+        makePump({1200, 0, 128});
     }
-    void makePump(PumpSettings settings) { pump = std::make_unique<StationPump>(*station, timers, rings, settings); }
     void TearDown() override {
         pump.reset();
         station.reset();
         std::filesystem::remove_all(folder);
     }
+    AudioRings& rings() { return *ringsOfStation; }
+    void makePump(PumpSettings settings) { pump = std::make_unique<StationPump>(*station, timers, rings(), settings); }
 
-    // Plays 16 frames while the transmit stream runs; the pump turns every fifth buffer.
+    // Plays buffers while the transmit stream runs; the pump turns every few buffers.
     void soundCard(int buffers) {
         for (int i = 0; i < buffers; ++i) {
-            if (i % 5 == 0) pump->run();
-            now += 16;
+            if (i % buffersPerTurn == 0) pump->run();
+            now += framesPerBuffer;
             if (!audio.transmitting) continue;
-            float buffer[16];
-            playFrames(rings, buffer, 16, 1);
-            played.insert(played.end(), buffer, buffer + 16);
+            std::vector<float> buffer(static_cast<std::size_t>(framesPerBuffer));
+            playFrames(rings(), buffer.data(), buffer.size(), 1);
+            played.insert(played.end(), buffer.begin(), buffer.end());
         }
     }
-    // Buffers until the station is receiving again; the frames played by then.
+    // Buffers until the station is receiving again; the frames taken by then.
     std::int64_t playUntilReceiving() {
-        for (int guard = 0; station->flags.runMode == RunMode::Transmitting; ++guard) {
-            soundCard(1);
-            if (guard > 200000) ADD_FAILURE() << "never switched to receive";
-            if (guard > 200000) break;
-        }
-        return rings.framesPlayed.load();
+        for (int guard = 0; station->flags.runMode == RunMode::Transmitting && guard < 2000000; ++guard) soundCard(1);
+        EXPECT_EQ(station->flags.runMode, RunMode::Receiving) << "never switched to receive";
+        return rings().framesTaken.load();
+    }
+    // A transmission of text; true when RX came only after all of it went out.
+    bool transmitsWhole(const std::string& text) {
+        transmitWindow.replace(text);
+        pump->command(kTxButton);
+        const std::int64_t start = rings().framesTaken.load();
+        const std::int64_t end = playUntilReceiving();
+        const std::size_t framed = framedText(text, "nocall", true, true).size();
+        // Each character sounds for at least a symbol; the window is empty only once all were taken.
+        return transmitWindow.length() == 0 && end - start >= static_cast<std::int64_t>(framed) * 8192;
     }
 };
 
-TEST_F(Pump, ClicksRxOnlyOnceTheEndOfTheTextHasBeenPlayed) {
-    for (const int latency : {0, 400}) {
-        SCOPED_TRACE(latency);
+TEST_F(Pump, ClicksRxExactlyWhenTheEndOfTheTextHasBeenPlayed) {
+    struct Case { int framesPerBuffer, buffersPerTurn, latency; };
+    for (const Case& c : {Case{1, 1, 0}, Case{1, 1, 400}, Case{16, 5, 0}, Case{16, 5, 400}}) {
+        SCOPED_TRACE(testing::Message() << c.framesPerBuffer << " frames, latency " << c.latency);
+        TearDown();
         SetUp();
-        makePump({1200, latency, 128});
+        played.clear();
+        framesPerBuffer = c.framesPerBuffer;
+        buffersPerTurn = c.buffersPerTurn;
+        makePump({1200, c.latency, 128});
         transmitWindow.type("e");
-        runCommand(*station, kTxButton);
+        pump->command(kTxButton);
         // What the transmitter sends, up to the boundary at which the text is used up.
-        const std::vector<float> expected =
-            renderTransmission(framedText("e", "nocall", true, true), station->modem);
+        const std::vector<float> expected = renderTransmission(framedText("e", "nocall", true, true), station->modem);
+        const auto due = static_cast<std::int64_t>(expected.size()) + c.latency;
 
         const std::int64_t atSwitch = playUntilReceiving();
-        EXPECT_GE(atSwitch, static_cast<std::int64_t>(expected.size()) + latency);  // the end mark went out whole
-        EXPECT_LE(atSwitch, static_cast<std::int64_t>(expected.size()) + latency + 80 + 16);  // and no later than a turn
+        if (c.framesPerBuffer == 1) EXPECT_EQ(atSwitch, due);  // not a frame early, not a frame late
+        EXPECT_GE(atSwitch, due);                                 // the end mark went out whole
+        EXPECT_LE(atSwitch, due + c.framesPerBuffer * c.buffersPerTurn);  // and RX came within a turn
         EXPECT_FALSE(radio.keyed);
         ASSERT_GE(played.size(), expected.size());
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin()));  // not a sample lost or repeated
-        EXPECT_EQ(rings.framesSilent.load(), 0);  // the lead kept the card fed
-        TearDown();
-        played.clear();
-        rings.framesPlayed = 0;
+        EXPECT_EQ(rings().framesSilent.load(), 0);  // the lead kept the card fed
     }
 }
 
-TEST_F(Pump, StoppingATransmissionFlushesWhatWasQueued) {
-    makePump({1200, 0, 128});
+TEST_F(Pump, AStoppedTransmissionIsNeverPlayedAndTheNextIsCountedAfresh) {
     transmitWindow.type("long text that will not be sent whole");
-    runCommand(*station, kTxButton);
+    pump->command(kTxButton);
     soundCard(50);
-    EXPECT_GT(rings.toPlay.size(), 0u);
-    runCommand(*station, kRxButton);  // the operator presses RX (Escape)
+    EXPECT_GT(framesQueued(rings()), 0);
+    pump->command(kRxButton);  // the operator presses RX (Escape)
     soundCard(5);
-    EXPECT_EQ(rings.toPlay.size(), 0u);
+    EXPECT_EQ(framesQueued(rings()), 0);
     EXPECT_EQ(pump->pendingRxClickFrame(), -1);
-    EXPECT_EQ(pump->framesGenerated(), rings.framesPlayed.load());
+    EXPECT_TRUE(transmitsWhole("x"));
+    EXPECT_EQ(rings().framesSilent.load(), 0);
+}
 
-    // The next transmission is counted from what was really played.
-    transmitWindow.replace("x");
-    runCommand(*station, kTxButton);
-    const std::int64_t start = rings.framesPlayed.load();
-    const std::int64_t atSwitch = playUntilReceiving();
-    EXPECT_GT(atSwitch - start, 8193 * 3);  // at least the frame's first characters went out
-    EXPECT_EQ(rings.framesSilent.load(), 0);
+TEST_F(Pump, RxAndTxBetweenTwoTurnsStartAFreshTransmission) {
+    transmitWindow.type("e");
+    pump->command(kTxButton);
+    // Until the text has run out and RX waits for its sample to be played.
+    for (int guard = 0; pump->pendingRxClickFrame() < 0 && guard < 100000; ++guard) soundCard(1);
+    ASSERT_GE(pump->pendingRxClickFrame(), 0);
+    // Escape and Enter before the next turn: the old audio and its RX click
+    // must not cut the new transmission short.
+    runCommand(*station, kRxButton);
+    EXPECT_TRUE(transmitsWhole("next"));
+}
+
+TEST_F(Pump, APumpOverRingsThatHaveAlreadyPlayedCountsOn) {
+    EXPECT_TRUE(transmitsWhole("first"));
+    makePump({1200, 0, 128});  // the shell makes a new pump, the rings stay
+    EXPECT_TRUE(transmitsWhole("second"));
+}
+
+TEST_F(Pump, SettingsBeyondTheRingAreClamped) {
+    AudioRings small(4096);
+    StationPump wide(*station, timers, small, {50000, -5, 0});
+    EXPECT_LE(wide.settings().transmitLeadFrames, static_cast<int>(small.toPlay.capacity()));
+    EXPECT_EQ(wide.settings().chunkFrames, 1);
+    EXPECT_EQ(wide.settings().outputLatencyFrames, 0);
+    transmitWindow.type("e");
+    wide.command(kTxButton);
+    wide.run();
+    EXPECT_EQ(small.framesPushed, wide.settings().transmitLeadFrames);  // all it generated went in
 }
 
 TEST_F(Pump, TimersClicksAndAudioRunInsideOneTurnThatCannotBeReentered) {
-    makePump({1200, 0, 128});
     int reentries = 0;
     bool refused = false;
     ui.onEvent = [&](const std::string&, const std::string&) {
@@ -131,23 +167,72 @@ TEST_F(Pump, TimersClicksAndAudioRunInsideOneTurnThatCannotBeReentered) {
     now += 1;
     pump->run();  // timer 1 fires, clicks TX, the click runs, transmit audio is queued
     EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
-    EXPECT_EQ(rings.toPlay.size(), 1200u);
+    EXPECT_EQ(framesQueued(rings()), 1200);
     EXPECT_GT(reentries, 0);
     EXPECT_TRUE(refused);
 }
 
+TEST_F(Pump, ACommandGivenDuringATurnRunsWithTheTurnsClicks) {
+    ui.onEvent = [&](const std::string& kind, const std::string& text) {
+        if (kind == "button" && text == "309 IMG_BITMAP_TX_ON") pump->command(kPauseButton);
+    };
+    transmitWindow.type("hi");
+    clickControl(station->clicks, kTxButton);
+    pump->run();
+    EXPECT_EQ(station->flags.runMode, RunMode::Paused);  // after TX had finished, in the same turn
+}
+
 TEST_F(Pump, ReceivedAudioGoesThroughReceiverAndProtocol) {
-    makePump({1200, 0, 128});
     std::vector<float> signal = renderTransmission(framedText("nocall hi", "G0ABC", true, true), station->modem);
     signal.resize(signal.size() + kListeningTail, 0.0f);
     for (std::size_t i = 0; i < signal.size(); i += 16) {
-        captureFrames(rings, &signal[i], std::min<std::size_t>(16, signal.size() - i), 1);
+        captureFrames(rings(), &signal[i], std::min<std::size_t>(16, signal.size() - i), 1);
         if (i % 80 == 0) pump->run();
     }
     pump->run();
     EXPECT_EQ(station->receiver->samplesReceived, static_cast<std::int64_t>(signal.size()));
     EXPECT_EQ(ui.heardList, (std::vector<std::string>{"allcall", "G0ABC"}));
     EXPECT_NE(receiveScreen.text().find("\nG0ABC:hi"), std::string::npos);
+}
+
+TEST_F(Pump, AudioTheRingHadToDropIsHeardAsSilence) {
+    AudioRings small(1024);
+    StationPump slow(*station, timers, small, {1200, 0, 128});
+    const std::vector<float> stalled(5000, 0.25f);  // the UI thread held up while audio kept coming
+    captureFrames(small, stalled.data(), stalled.size(), 1);
+    ASSERT_GT(small.framesLost.load(), 0);
+    slow.run();
+    EXPECT_EQ(station->receiver->samplesReceived, 5000);  // the receiver's clock kept the band's time
+}
+
+TEST_F(Pump, NothingRunsAfterShutdown) {
+    timers.start(kReplyTimer, 100);
+    shutDown(*station);
+    for (int id = kTimestampTimer; id <= kDataFileTimer; ++id) EXPECT_FALSE(timers.running(id)) << id;
+    EXPECT_FALSE(audio.receiving || audio.transmitting);
+    transmitWindow.type("hi");
+    pump->command(kTxButton);
+    EXPECT_FALSE(pump->run());
+    EXPECT_EQ(station->flags.runMode, RunMode::Receiving);
+}
+
+TEST(TimerTable, ATickMissedWhileTheClockWasHeldUpIsSkipped) {
+    std::int64_t now = 0;
+    TimerTable timers([&now] { return now; });
+    timers.start(kReplyTimer, 100);
+    now = 8000 * 60;  // a minute later
+    EXPECT_EQ(timers.takeDue(), kReplyTimer);
+    EXPECT_EQ(timers.takeDue(), -1);  // once, not six hundred times
+    now += 799;
+    EXPECT_EQ(timers.takeDue(), -1);
+    now += 1;
+    EXPECT_EQ(timers.takeDue(), kReplyTimer);
+    now += 800 + 100;  // a little late: the beat is kept
+    EXPECT_EQ(timers.takeDue(), kReplyTimer);
+    now = 8000 * 60 + 2400 - 1;
+    EXPECT_EQ(timers.takeDue(), -1);
+    now += 1;
+    EXPECT_EQ(timers.takeDue(), kReplyTimer);
 }
 
 }  // namespace
