@@ -1,10 +1,16 @@
 #include "selcall/file_transfer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "selcall/listings.h"
 #include "selcall/message_processing.h"
@@ -18,29 +24,90 @@ namespace {
 constexpr std::size_t kAnswerBytes = 4000;
 constexpr std::size_t kFileToSendBytes = 20000;
 
-bool illegalName(std::string_view name) {
-    return name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos;
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
 }
 
-// The start of a regular file: not opened (missing, a folder, unreadable),
-// failed while reading, or up to the limit of its bytes.
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Shared/Data.txt is text the operator's own programs drop there to be sent
+// (timer 5): a file of the air must never become it, nor be read from it.
+bool isDropFile(const SelcallStation& station, std::string_view name) {
+    return equalIgnoringCase(name, station.paths.dataFile.filename().string());
+}
+
+// Names the air may not use: a path out of the shared folder, control
+// characters (a line feed in a name would forge lines in the listings that
+// other stations read), and the drop file.
+bool illegalName(const SelcallStation& station, std::string_view name) {
+    return name.find_first_of("\\/") != std::string_view::npos || std::any_of(name.begin(), name.end(), isControl) ||
+           isDropFile(station, name);
+}
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes it now; false when the close reports an error.
+    bool close() {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// O_NONBLOCK keeps a pipe or a device from holding the open up; the opened
+// descriptor is then tested for a regular file.
+constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC;
+
+bool isRegular(int fd, struct stat& info) { return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Links in the shared folder are not followed for the air: a stranger reads
+// and writes only the regular files that are really there. The operator's own
+// choice of a file to send may be a link.
+enum class Links { Follow, Refuse };
+
+// The start of a regular file: not opened (missing, a link that is refused, a
+// folder, unreadable), failed while reading, or up to the limit of its bytes.
 struct FileRead {
     bool opened = false;
     bool failed = false;
     std::string content;
 };
 
-FileRead readStart(const fs::path& path, std::size_t limit) {
+FileRead readStart(const fs::path& path, std::size_t limit, Links links) {
     FileRead result;
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return result;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return result;
+    Descriptor file(::open(path.c_str(), O_RDONLY | kOpenFlags | (links == Links::Refuse ? O_NOFOLLOW : 0)));
+    struct stat info {};
+    if (!isRegular(file.get(), info)) return result;
     result.opened = true;
     result.content.resize(limit);
-    file.read(result.content.data(), static_cast<std::streamsize>(limit));
-    result.failed = file.bad();
-    result.content.resize(static_cast<std::size_t>(file.gcount()));
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(file.get(), result.content.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.failed = true;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    result.content.resize(got);
     return result;
 }
 
@@ -50,16 +117,67 @@ std::string withName(const char* format, const std::string& name) {
     return text;
 }
 
-// The received text is appended to the named file; the names "", "." and
-// ".." name no file and store nothing.
-void store(SelcallStation& station, const std::string& name, std::string_view content) {
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Puts the file back as it was before a failed append: removed when the
+// append created it, else cut back to its old size. Only the file that was
+// appended to is touched, found again by its identity.
+void undoAppend(const fs::path& path, const struct stat& before, bool created) {
+    struct stat now {};
+    if (created) {
+        if (::lstat(path.c_str(), &now) == 0 && sameFile(now, before)) ::unlink(path.c_str());
+        return;
+    }
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags));
+    if (isRegular(file.get(), now) && sameFile(now, before)) (void)::ftruncate(file.get(), before.st_size);
+}
+
+// Refused: a link stands in the name's place (or the name is illegal).
+enum class Stored { Yes, NoName, Refused, Failed };
+
+// Appends the text to a regular file directly in the shared folder, created
+// when missing. All of it is written, or the file is left as it was.
+Stored appendToSharedFile(const fs::path& path, std::string_view text) {
+    constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | kOpenFlags;
+    bool created = false;
+    int fd = ::open(path.c_str(), kAppend);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), kAppend | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0) return errno == ELOOP ? Stored::Refused : Stored::Failed;
+    Descriptor file(fd);
+    struct stat before {};
+    if (!isRegular(file.get(), before)) return Stored::Failed;  // a folder or a pipe in the way
+    const bool written = writeAll(file.get(), text);
+    if (written && file.close()) return Stored::Yes;
+    if (file.get() >= 0) file.close();
+    undoAppend(path, before, created);
+    return Stored::Failed;
+}
+
+// The received text and a line feed are appended to the named file; the
+// names "", "." and ".." name no file and store nothing. lastFilePath names
+// the file once it holds the text.
+Stored store(SelcallStation& station, const std::string& name, std::string_view content) {
     const fs::path path = station.paths.sharedFolder / name;
-    station.lastFilePath = path.string();
-    if (name.empty() || name == "." || name == "..") return;
-    std::ofstream file(path, std::ios::binary | std::ios::app);
-    if (!file) return;
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.put('\n');
+    if (name.empty() || name == "." || name == "..") {
+        station.lastFilePath = path.string();
+        return Stored::NoName;
+    }
+    std::string text(content);
+    text += '\n';
+    const Stored stored = appendToSharedFile(path, text);
+    if (stored == Stored::Yes) station.lastFilePath = path.string();
+    return stored;
 }
 
 // A request for a stored picture: "%" and the mode letter before the file name.
@@ -69,7 +187,7 @@ std::optional<std::string> pictureRequest(SelcallStation& station, const std::st
     const std::string fileName = name.size() > 2 ? name.substr(2) : "";
     const fs::path path = station.paths.sharedFolder / fileName;
     station.lastFilePath = path.string();
-    if (!readStart(path, 0).opened) return withName(" nak: file %s doesn't exist.", fileName);
+    if (!readStart(path, 0, Links::Refuse).opened) return withName(" nak: file %s doesn't exist.", fileName);
     for (char letter : {'S', 'L', 'V', 'F'}) {  // tested in this order
         if (name.find(std::string("%") + letter) == std::string::npos) continue;
         const PictureMode mode = *pictureModeFromLetter(letter);
@@ -86,7 +204,7 @@ std::optional<std::string> pictureRequest(SelcallStation& station, const std::st
 std::string fileAnswer(SelcallStation& station, const std::string& name, bool pickup) {
     const fs::path path = station.paths.sharedFolder / name;
     station.lastFilePath = path.string();
-    const FileRead file = readStart(path, kAnswerBytes);
+    const FileRead file = readStart(path, kAnswerBytes, Links::Refuse);
     if (!file.opened) return pickup ? " No file for your station." : withName(" nak: file %s doesn't exist.", name);
     if (file.failed) return withName(" nak: error reading file '%s'.", name);
     return (pickup ? " [Msg Pickup] " : "#[" + name + "]") + file.content;
@@ -101,16 +219,25 @@ void fileReceipt(SelcallStation& station, std::string_view r) {
         queueReply(station, " ack", randomDelay(station));
     } else {
         const std::string name(r.substr(1, close - 1));
-        if (illegalName(name)) {
+        const Stored stored = illegalName(station, name) ? Stored::Refused : store(station, name, r.substr(close + 1));
+        if (stored == Stored::Refused) {  // refused: nothing is stored or shown
             queueReply(station, " Illegal filename", randomDelay(station));
             return;
         }
-        store(station, name, r.substr(close + 1));
-        if (station.lastFilePath.find(".enc") != std::string::npos) writeRawFile(station.peakLog, station.lastFilePath + ".RS");
+        const bool answered = name.find('-') == std::string::npos;
+        if (stored != Stored::Failed && station.lastFilePath.find(".enc") != std::string::npos)
+            writeRawFile(station.peakLog, station.lastFilePath + ".RS");
         station.peakLog.clear();
         station.selcall.collecting = false;
+        if (stored == Stored::Failed) {
+            // Not stored (a full disk, a folder in the way): the sender hears
+            // so instead of an ack, and MSG_RX has nothing new to show.
+            if (answered) queueReply(station, withName(" nak: error writing file '%s'.", name), randomDelay(station));
+            showReceived(station, r);
+            return;
+        }
         station.flags.messageToggle = true;
-        if (name.find('-') == std::string::npos) queueReply(station, " ack", randomDelay(station));
+        if (answered) queueReply(station, " ack", randomDelay(station));
     }
     showReceived(station, r);
     clickControl(station.clicks, kMsgRxButton);
@@ -132,7 +259,9 @@ void fileRequest(SelcallStation& station, std::string_view r) {
     }
     const bool pickup = requester.find(name) != std::string::npos;
 
-    if (illegalName(name)) {
+    // A picture request names its file after the "%" and the mode letter.
+    const bool dropPicture = name.find('%') != std::string::npos && name.size() > 2 && isDropFile(station, name.substr(2));
+    if (illegalName(station, name) || dropPicture) {
         reply = " Illegal filename";
     } else {
         if (name.find('%') != std::string::npos) {
@@ -146,7 +275,7 @@ void fileRequest(SelcallStation& station, std::string_view r) {
 }
 
 void insertFileToSend(SelcallStation& station, const std::string& path) {
-    const FileRead file = readStart(path, kFileToSendBytes);
+    const FileRead file = readStart(path, kFileToSendBytes, Links::Follow);
     if (!file.opened) return;
     station.ports.transmitWindow.insertAtCaret("[" + fs::path(path).filename().string() + "]" + file.content);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Files between stations: storing a file sent with "#", answering a request
 // with "+" (files, message pickups and stored pictures). Every file lives in
-// the shared folder; names with "/" or "\" are refused, so no message from the
-// air reaches outside it.
+// the shared folder. Names with "/", "\" or control characters are refused, and
+// so is the drop file Data.txt; only regular files are read or written there,
+// never through a link, so no message from the air reaches outside it.
 
 #include <string_view>
 

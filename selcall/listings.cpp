@@ -30,15 +30,22 @@ struct Entry {
     bool folder;
 };
 
+// A name with a control character would break the listing's lines.
+bool listable(const std::string& name) {
+    return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+}
+
 // Entries in name order; a folder that cannot be read has none. Links are
-// listed as files and never followed, so a link cannot lead the listing in circles.
+// left out: no request is served through one, and a link cannot lead the
+// listing in circles.
 std::vector<Entry> entriesOf(const fs::path& folder) {
     std::vector<Entry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code statusError;
-        const bool isFolder = it->symlink_status(statusError).type() == fs::file_type::directory;
-        entries.push_back({it->path(), isFolder});
+        const fs::file_type type = it->symlink_status(statusError).type();
+        if (type == fs::file_type::symlink || !listable(it->path().filename().string())) continue;
+        entries.push_back({it->path(), type == fs::file_type::directory});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.path.filename() < b.path.filename(); });
     return entries;

@@ -165,6 +165,18 @@ TEST(Scenario, QueuedMessageFileIsSentAndDeleted) {
     EXPECT_TRUE(r.has("B", "receive", "\"\\nG0ABC:this came from Data.txt  \""));
 }
 
+TEST(Scenario, AFileNamedLikeTheDropFileIsNeverSent) {
+    const SimRun r = simulate("drop_file_from_air.txt");
+    ASSERT_TRUE(r.has("A", "sent", "allcall#[Data.txt]QSY to 7.040 now"));
+    for (const char* station : {"B", "C"}) {
+        EXPECT_TRUE(r.has(station, "tx window", "\"G0ABC Illegal filename\"")) << station;
+        EXPECT_TRUE(r.has(station, "radio", "unkeyed")) << station;  // the refusal went out in full
+        EXPECT_FALSE(r.has(station, "sent", "QSY")) << station;
+        EXPECT_FALSE(r.has(station, "tx window", "QSY")) << station;
+        EXPECT_FALSE(r.exists(station, "Shared/Data.txt")) << station;
+    }
+}
+
 TEST(Scenario, SoundingWithPropLandsInTheSpotLog) {
     const SimRun r = simulate("sounding.txt");
     EXPECT_TRUE(r.has("A", "tx window", "\" \\nG0ABC:1a JO01ab1063  \\b  \""));
