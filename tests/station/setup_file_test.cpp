@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "selcall/crc8.h"
+#include "tests/file_size_limit.h"
 #include "tests/read_file.h"
 #include "tests/station/station_fixture.h"
 
@@ -211,25 +212,6 @@ protected:
     }
 };
 
-// Files this process writes may grow to a few bytes only: a write past them fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(SetupFolder, AWriteThatFailsKeepsTheOldFile) {
     std::ofstream(file, std::ios::binary) << defaultSetupText();
