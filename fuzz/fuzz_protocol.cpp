@@ -1,30 +1,27 @@
-// Random character streams from the air into a station's protocol. Whatever
-// arrives, nothing may be read or written outside the station's folder and
-// its Shared/ (beyond the three logs and the setup file), and nothing may
-// crash or overrun a buffer.
+// Random traffic from the air into a station's protocol (the input language
+// is in fuzz/air_input.h). Whatever arrives, nothing may crash or overrun a
+// buffer, no file may appear outside the station's folder and its Shared/
+// (beyond the three logs and the setup file), and the protocol's records keep
+// their capacities: the message text, the heard list, the sender's callsign,
+// the alerts, and what one step adds to the transmit window.
 //
-// Input bytes are decoded characters, except a few that steer the station:
-//   0xF0 N c1..cN  a valid call header for the callsign c1..cN (so the
-//                  fuzzer reaches the commands behind headers)
-//   0xF1 L         squelch level 300 + 2 L (the threshold is 440)
-//   0xF2           Active button      0xF3  SAVE button
-//   0xF4           a tick of timer 1  0xF5  two ticks of timer 5
-//   0xF6           queued clicks run  0xF7  the oldest ALERT window closed
+// One station and one folder serve the whole run. Each input starts from the
+// state after start-up, and what it wrote is removed after it, so a crash
+// reproduces from the one input that caused it.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
-#include "selcall/crc8.h"
-#include "selcall/header_detection.h"
-#include "selcall/relay_and_alert.h"
-#include "station/commands.h"
+#include "fuzz/air_input.h"
+#include "selcall/selcall_state.h"
 #include "station/memory_ports.h"
-#include "station/run_mode.h"
 #include "station/station.h"
 
 namespace fs = std::filesystem;
@@ -32,103 +29,150 @@ using namespace verevav;
 
 namespace {
 
-fs::path root;     // holds nothing but the station's folder
-fs::path working;  // the station's working folder
-long runs = 0;
-
-// One station for the whole run; each input starts from its state after start-up.
 const std::int64_t kTimeStandsStill = 0;
+constexpr std::size_t kHeardListItems = 17;        // "allcall" and 16 callsigns
+constexpr std::size_t kCallsignCharacters = 20;
+constexpr std::size_t kAlertTextCharacters = 1023;
+// The most one step adds to the transmit window: a relay of a whole message,
+// or a nak that names a file of almost that length, behind a callsign and a frame.
+constexpr std::size_t kMostAddedByOneStep = SelcallState::kMessageCapacity + 200;
+
+void check(bool holds) {
+    if (!holds) std::abort();
+}
 
 struct Harness : MemoryPorts {
-    Station station{working, ports()};
+    fs::path root;     // holds nothing but the station's folder
+    fs::path working;  // the station's working folder
+    std::set<fs::path> startEntries;  // of the working folder, after start-up
+    NullTextArea screen;
+    std::unique_ptr<Station> station;
 
-    Harness() : MemoryPorts(kTimeStandsStill, LocalTime{2026, 12, 14, 13, 45, 10}, 1) { startUp(station); }
-    void reset() {
-        station.flags = ShellFlags{};
-        station.selcall = SelcallState{};
-        station.heardList = HeardList{};
-        station.scheduling = SchedulingState{};
-        station.queuedClicks.clear();
-        station.receiver->rxHistory = RxHistory{};
-        station.receiver->decoder.squelchLevel = 400;
-        station.modem.symbolLengthFactor = 2.0f;
+    explicit Harness(fs::path rootFolder)
+        : MemoryPorts(kTimeStandsStill, LocalTime{2026, 12, 14, 13, 45, 10}, 1),
+          root(std::move(rootFolder)),
+          working(root / "station") {
+        fs::create_directories(working);
+        // Nobody reads the screens here: they take the text and keep none of it.
+        station = std::make_unique<Station>(
+            working, StationPorts{screen, screen, transmitWindow, ui, timers, clock, random, audio, radio});
+        startUp(*station);
+        for (const auto& entry : fs::directory_iterator(working)) startEntries.insert(entry.path());
+    }
+
+    void reset(bool peakLogUsed) {
+        Station& s = *station;
+        s.flags = ShellFlags{};
+        s.protocol.selcall = SelcallState{};
+        s.protocol.heardList = HeardList{};
+        s.protocol.scheduling = SchedulingState{};
+        s.protocol.lastFilePath.clear();
+        s.protocol.pictureMode = PictureMode::LoRes;
+        if (peakLogUsed) s.protocol.peakLog.clear();
+        s.clicks.commands.clear();
+        s.receiver->rxHistory = RxHistory{};
+        s.receiver->decoder.squelchLevel = 400;  // a signal: the squelch is open
+        s.receiver->decoder.snr = 0.0f;
+        s.receiver->decoder.peakBin = 0;
+        s.modem.symbolLengthFactor = 2.0f;
+        for (int timer : {kReplyTimer, kSoundingTimer, kButtonResetTimer}) timers.stop(timer);
+        random = SeededRandom(1);
         transmitWindow.replace("");
         ui.openAlerts.clear();
         ui.events.clear();
-        receiveScreen.clear();
+        ui.pictures.clear();
+        ui.heardList = {"allcall"};
+    }
+
+    // Only the station's own files may appear in its folder, nothing beside
+    // it, and only plain files in Shared/. What the input added goes again.
+    void checkAndCleanFolders() {
+        for (const auto& entry : fs::directory_iterator(root)) check(entry.path() == working);
+        static const std::set<std::string> allowed = {"Shared", "VEZIVUz100_setup.txt", "Heardlog.txt", "Spotlog.txt"};
+        for (const auto& entry : fs::directory_iterator(working)) {
+            const std::string name = entry.path().filename().string();
+            const bool messageLog = name.ends_with("Messagelog.txt");
+            check(allowed.count(name) || messageLog);
+            if (!startEntries.count(entry.path())) fs::remove_all(entry.path());
+        }
+        const fs::path shared = station->paths.sharedFolder;
+        for (const auto& entry : fs::directory_iterator(shared)) {
+            check(entry.symlink_status().type() == fs::file_type::regular);
+            fs::remove(entry.path());
+        }
+    }
+
+    // The records after every step.
+    void checkStep(std::size_t& windowBefore) {
+        const SelcallStation& p = station->protocol;
+        check(p.selcall.messageText.size() < SelcallState::kMessageCapacity);
+        check(p.selcall.senderCallsign.size() <= kCallsignCharacters);
+        check(p.heardList.items.size() <= kHeardListItems && p.heardList.items.front() == "allcall");
+        const std::size_t window = transmitWindow.length();
+        check(window <= windowBefore + kMostAddedByOneStep);
+        windowBefore = window;
+        if (!ui.openAlerts.empty()) {
+            const AlertRecord& alert = ui.openAlerts.back();
+            check(alert.alertSender.size() <= kCallsignCharacters && alert.alertText.size() <= kAlertTextCharacters);
+        }
+        // A file the protocol touched lies in Shared/.
+        if (!p.lastFilePath.empty()) check(fs::path(p.lastFilePath).parent_path() == station->paths.sharedFolder);
+    }
+
+    // The heard list after the input: each callsign once, and the list box shows it.
+    void checkHeardList() {
+        const auto& items = station->protocol.heardList.items;
+        const std::set<std::string> distinct(items.begin(), items.end());
+        check(distinct.size() == items.size());
+        for (const auto& item : items) check(item.find('\n') == std::string::npos && item.find('\r') == std::string::npos);
+        check(ui.heardList == items);
     }
 };
+
 Harness* harness = nullptr;
 
-void receive(Station& station, char c) {
-    station.receiver->rxHistory.append(c);
-    onDecodedCharacter(station, c);
-}
-
-// Only the station's own files may appear in its folder, and nothing beside it.
-void checkFolders() {
-    for (const auto& entry : fs::directory_iterator(root))
-        if (entry.path() != working) std::abort();
-    static const std::set<std::string> allowed = {"Shared", "VEZIVUz100_setup.txt", "Heardlog.txt", "Spotlog.txt"};
-    for (const auto& entry : fs::directory_iterator(working)) {
-        const std::string name = entry.path().filename().string();
-        const bool messageLog = name.size() > 14 && name.compare(name.size() - 14, 14, "Messagelog.txt") == 0;
-        if (!allowed.count(name) && !messageLog) std::abort();
-    }
-}
+// How deep the run got, told at its end.
+struct Reach {
+    std::size_t steps = 0;
+    std::size_t allSteps = 0;
+    std::size_t message = 0;
+    std::size_t heardList = 0;
+    std::size_t window = 0;
+} reach;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/verevav-fuzz-protocol-XXXXXX";
-    root = mkdtemp(pattern);
-    working = root / "station";
-    fs::create_directories(working / "Shared");
-    harness = new Harness;
+    harness = new Harness(mkdtemp(pattern));
+    harness->reset(false);
     std::atexit([] {
+        std::fprintf(stderr, "reach: %zu steps in all, %zu in one input, message of %zu characters, %zu heard list items, %zu characters waiting to be sent\n",
+                     reach.allSteps, reach.steps, reach.message, reach.heardList, reach.window);
         std::error_code ignored;
-        fs::remove_all(root, ignored);
+        fs::remove_all(harness->root, ignored);
     });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (++runs % 2000 == 0) {  // keep the folder small: received files and logs pile up
-        for (const auto& entry : fs::directory_iterator(working))
-            if (entry.path().filename() != "VEZIVUz100_setup.txt") fs::remove_all(entry.path());
-        fs::create_directories(working / "Shared");
-    }
-    harness->reset();
-    Station& station = harness->station;
-    MemoryUi& ui = harness->ui;
-
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint8_t b = data[i];
-        switch (b) {
-            case 0xF0: {
-                const std::size_t n = i + 1 < size ? data[++i] % 24 : 0;
-                std::string call;
-                while (call.size() < n && i + 1 < size) call += static_cast<char>(data[++i]);
-                for (char c : " \n" + call + ":" + crc8Hex(crc8(call))) receive(station, c);
-                break;
-            }
-            case 0xF1: station.receiver->decoder.squelchLevel = 300 + 2 * (i + 1 < size ? data[++i] : 0); break;
-            case 0xF2: runCommand(station, kActiveButton); break;
-            case 0xF3: runCommand(station, kSaveButton); break;
-            case 0xF4: onTimer(station, kReplyTimer); break;
-            case 0xF5: onTimer(station, kDataFileTimer); onTimer(station, kDataFileTimer); break;
-            case 0xF6: runQueuedClicks(station); station.flags.runMode = RunMode::Receiving; break;
-            case 0xF7:
-                if (!ui.openAlerts.empty()) {
-                    onAlertClosed(station, ui.openAlerts.front());
-                    ui.openAlerts.erase(ui.openAlerts.begin());
-                }
-                break;
-            default:
-                if (b != 0) receive(station, static_cast<char>(b));  // the receiver never hands on a zero
-        }
-        if (station.selcall.messageText.size() >= SelcallState::kMessageCapacity) std::abort();
-    }
-    checkFolders();
+    air::AirInput input(*harness->station, harness->ui);
+    std::size_t window = 0;
+    input.afterStep = [&window] {
+        harness->checkStep(window);
+        const SelcallStation& p = harness->station->protocol;
+        reach.message = std::max(reach.message, p.selcall.messageText.size());
+        reach.heardList = std::max(reach.heardList, p.heardList.items.size());
+        reach.window = std::max(reach.window, window);
+    };
+    input.play({data, size});
+    reach.steps = std::max(reach.steps, input.steps());
+    reach.allSteps += input.steps();
+    harness->checkHeardList();
+    harness->checkAndCleanFolders();
+    // Reset now rather than before the next input: what this input allocated
+    // is freed within it, so libFuzzer's leak check is not set off by the
+    // harness itself.
+    harness->reset(input.blocksSeen());
     return 0;
 }
