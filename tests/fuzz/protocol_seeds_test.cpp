@@ -107,7 +107,7 @@ TEST_F(AirInputTest, EachSeedIsTrafficTheStationActsOn) {
         {"picture", "G0ABC% S", "", "", "", "", ""},
         {"picture_announcement", "", "", "", "", "", "picture receiver: L"},
         {"webcam", "G0ABC Webcam not available", "", "", "", "", ""},
-        {"data_file", "queued text  \n", "", "", "", "", ""},
+        {"data_file", "G0ABC Illegal filename", "queued text", "", "", "", ""},  // the drop file is never a file of the air
         {"emergency", "", "", "Shared/emergency.enc.RS", "17,17,17,17,17,", "", ""},
         {"sounding", "", "", "Heardlog.txt", "\nG0ABC, 14/12/2026, 13:45:10, snr=,0,dB", "", ""},
         {"sounding_locator", "", "", "Spotlog.txt", "snr=,0,dB, JN58td30", "", ""},
