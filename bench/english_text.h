@@ -8,8 +8,8 @@ namespace verevav::bench {
 
 inline std::string mixedEnglish(std::size_t atLeast) {
     static const char* const kParagraphs[] = {
-        "Good morning from the hill station. Conditions on 30m are poor today, but the signal is still "
-        "readable here at 0930 UTC. ",
+        ("Good morning from the hill station. Conditions on 30m are poor today, but the signal is still "
+         "readable here at 0930 UTC. "),
         "Antenna: a 20 m long wire, fed through a 9:1 unun; power 5 W. Did you copy the last report? ",
         "QSL via the bureau, or direct to PO Box 1234. Weather: rain, 12 C, wind from the north-west. ",
         "We will try again tomorrow at the same time (if the band opens). Many thanks & 73! ",

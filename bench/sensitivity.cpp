@@ -57,9 +57,9 @@ std::string snrAt(const std::vector<Point>& points, int setup, double limit) {
     for (const Point& p : points)
         if (p.setup == setup) row.push_back(p);
     std::sort(row.begin(), row.end(), [](const Point& a, const Point& b) { return a.snr < b.snr; });
-    int first = static_cast<int>(row.size());
+    std::size_t first = row.size();
     while (first > 0 && row[first - 1].errorRate <= limit) --first;
-    if (first == static_cast<int>(row.size())) return "above " + std::to_string(kHighestSnr);
+    if (first == row.size()) return "above " + std::to_string(kHighestSnr);
     if (first == 0) return "below " + std::to_string(kLowestSnr);
     const Point& above = row[first - 1];
     const Point& below = row[first];
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
             channel.snrDb = p.snr;
             channel.seed = 1000u + static_cast<unsigned>(p.setup * 100 + (p.snr - kLowestSnr));
             // The last character waits for a following symbol that never comes.
-            const std::string decoded = decodeSignal(tools::applyChannel(clean[p.setup], channel), config);
+            const std::string decoded = decodeSignal(tools::applyChannel(clean[static_cast<std::size_t>(p.setup)], channel), config);
             p.errorRate = tools::characterErrorRate(std::string_view(text).substr(0, text.size() - 1), decoded);
             std::lock_guard lock(progress);
             std::fprintf(stderr, "%-22s %4d dB  CER %.4f\n", s.name, p.snr, p.errorRate);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace verevav {
 namespace {
@@ -20,8 +21,10 @@ float usableSample(float x) { return std::fabs(x) <= kLargestAudioSample ? x : 0
 const std::array<double, kFftSize>& blackmanWindow() {
     static const auto window = [] {
         std::array<double, kFftSize> w{};
-        for (int i = 0; i < kFftSize; ++i)
-            w[i] = 0.42 - 0.5 * std::cos(6.2832 * i / 16384) + 0.08 * std::cos(12.5664 * i / 16384);
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const double n = static_cast<double>(i);
+            w[i] = 0.42 - 0.5 * std::cos(6.2832 * n / 16384) + 0.08 * std::cos(12.5664 * n / 16384);
+        }
         return w;
     }();
     return window;
@@ -44,7 +47,7 @@ void levelBlock(ReceiverFrontEnd& fe, AgcMode mode, double decay) {
 // The newest block replaces the oldest in the ring.
 void storeInHistory(ReceiverFrontEnd& fe) {
     float* slot = fe.history.data() + fe.historyOldest * kBlockSize;
-    for (int i = 0; i < kBlockSize; ++i) slot[i] = fe.block[i] * kHistoryScale;
+    for (std::size_t i = 0; i < fe.block.size(); ++i) slot[i] = fe.block[i] * kHistoryScale;
     fe.historyOldest = (fe.historyOldest + 1) % kHistoryBlocks;
 }
 
@@ -56,8 +59,8 @@ void windowFrame(ReceiverFrontEnd& fe) {
     const float* h = fe.history.data();
     const int start = fe.historyOldest * kBlockSize;
     const int firstPart = std::min(kFftSize, kHistorySize - start);
-    for (int i = 0; i < firstPart; ++i) frame[i] = static_cast<float>(w[i] * h[start + i]);
-    for (int i = firstPart; i < kFftSize; ++i) frame[i] = static_cast<float>(w[i] * h[i - firstPart]);
+    for (int i = 0; i < firstPart; ++i) frame[i] = static_cast<float>(w[static_cast<std::size_t>(i)] * h[start + i]);
+    for (int i = firstPart; i < kFftSize; ++i) frame[i] = static_cast<float>(w[static_cast<std::size_t>(i)] * h[i - firstPart]);
 }
 
 }  // namespace
@@ -72,7 +75,7 @@ double agcDecay(AgcMode mode) {
 }
 
 bool pushReceivedSample(ReceiverFrontEnd& fe, AgcMode mode, double decay, float sample) {
-    fe.block[fe.blockFill++] = usableSample(sample);
+    fe.block[static_cast<std::size_t>(fe.blockFill++)] = usableSample(sample);
     if (fe.blockFill < kBlockSize) return false;
     fe.blockFill = 0;
     if (mode != AgcMode::Off) levelBlock(fe, mode, decay);

@@ -1,6 +1,7 @@
 #include "modem/varicode.h"
 
 #include <array>
+#include <cstddef>
 
 namespace verevav {
 namespace {
@@ -27,8 +28,9 @@ std::array<VaricodeEntry, 256> buildEncodeTable() {
         for (int column = 0; column < 4; ++column) {
             const int code = kDecode[primary][column];
             if (code < 0) continue;
-            table[code].primary = static_cast<std::uint8_t>(primary);
-            table[code].secondary = static_cast<std::uint8_t>(column == 0 ? kNoSecondary : 28 + column);
+            VaricodeEntry& entry = table[static_cast<std::size_t>(code)];
+            entry.primary = static_cast<std::uint8_t>(primary);
+            entry.secondary = static_cast<std::uint8_t>(column == 0 ? kNoSecondary : 28 + column);
         }
     }
     table[248] = table[176];

@@ -1,5 +1,6 @@
 #include "rig/rig_dialog.h"
 
+#include <cstddef>
 #include <filesystem>
 
 #include "rig/port_name.h"
@@ -25,15 +26,15 @@ int heldPortEntry(const std::vector<std::string>& ports, const std::string& port
     if (held.empty() || ports.empty()) return -1;
     std::vector<std::string> paths;
     for (const std::string& entry : ports) paths.push_back(portDevicePath(entry));
-    const int n = static_cast<int>(paths.size());
-    for (int i = 0; i < n; ++i)
-        if (paths[i] == held) return i;
-    for (int i = 0; i < n; ++i) {
+    const std::size_t n = paths.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (paths[i] == held) return static_cast<int>(i);
+    for (std::size_t i = 0; i < n; ++i) {
         std::error_code error;
-        if (std::filesystem::equivalent(paths[i], held, error)) return i;
+        if (std::filesystem::equivalent(paths[i], held, error)) return static_cast<int>(i);
     }
-    for (int k = 1; k <= n; ++k)
-        if (startsWithIgnoringCase(paths[k % n], held)) return k % n;
+    for (std::size_t k = 1; k <= n; ++k)
+        if (startsWithIgnoringCase(paths[k % n], held)) return static_cast<int>(k % n);
     return -1;
 }
 

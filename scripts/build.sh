@@ -2,7 +2,8 @@
 # Sets up and builds. scripts/build.sh [--sanitize | --tsan]
 #   --sanitize  AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/
 #   --tsan      ThreadSanitizer (with clang), in build-tsan/: only the test of the audio threads
-# Prints the build folder on its last line.
+# Prints the build folder on its last line. With CI set (CI=true), any compiler
+# warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,6 +23,7 @@ case "${1:-}" in
     dir=build
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
 esac
+[[ -n "${CI:-}" && "${CI}" != false ]] && options+=(-DVEREVAV_WERROR=ON)
 cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$dir" "${targets[@]}" >&2
 echo "$dir"

@@ -112,7 +112,7 @@ FileRead readStart(const fs::path& path, std::size_t limit, Links links) {
 }
 
 std::string withName(const char* format, const std::string& name) {
-    std::string text(std::snprintf(nullptr, 0, format, name.c_str()), '\0');
+    std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, name.c_str())), '\0');
     std::snprintf(text.data(), text.size() + 1, format, name.c_str());
     return text;
 }

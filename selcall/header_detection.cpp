@@ -16,7 +16,6 @@ bool squelchOpen(const SelcallStation& station) { return squelchOpen(squelchOf(s
 bool squelchClosed(const SelcallStation& station) { return squelchClosed(squelchOf(station)); }
 
 constexpr int kColonPosition = 20;
-constexpr std::size_t kCapturedLength = 20;
 
 // Letters, digits, "/", "_", "`" and the control codes 8, 9 and 10 may stand in a callsign.
 bool forbiddenInCallsign(unsigned char c) {
@@ -43,8 +42,8 @@ bool searchHeader(SelcallStation& station) {
     SelcallState& s = station.selcall;
     const RxHistory& history = station.receiver.rxHistory;
     const std::string captured = captureCallsign(history);
-    for (unsigned char c : captured)
-        if (forbiddenInCallsign(c)) return false;  // the zero padding to 20 bytes is always allowed
+    for (char c : captured)
+        if (forbiddenInCallsign(static_cast<unsigned char>(c))) return false;  // the zero padding to 20 bytes is always allowed
     s.senderCallsign = captured;
     s.senderCrc = crc8(captured, 1);
     if (crc8Hex(s.senderCrc) != history.view().substr(21, 2)) return true;

@@ -47,11 +47,11 @@ struct SelcallStation {
     ClickQueue& clicks;
 
     // The protocol's own.
-    SelcallState selcall;
-    HeardList heardList;
-    PeakLog peakLog;
-    SchedulingState scheduling;
-    std::string lastFilePath;
+    SelcallState selcall{};
+    HeardList heardList{};
+    PeakLog peakLog{};
+    SchedulingState scheduling{};
+    std::string lastFilePath{};
     FileTimeSource fileTimes = fileCreationTimeUtc;  // creation times in the long listing
     PictureMode pictureMode = PictureMode::LoRes;
 };

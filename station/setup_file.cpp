@@ -180,7 +180,7 @@ std::string defaultSetupText() {
 SetupValues parseSetupText(const std::string& text) {
     LineReader reader(text);
     std::string line[21];
-    for (int i = 1; i <= 20; ++i) reader.read(kLineCapacity[i - 1], line[i]);
+    for (std::size_t i = 1; i <= 20; ++i) reader.read(kLineCapacity[i - 1], line[i]);
 
     SetupValues v;
     v.rig.portName = withoutLineEnds(line[1]);

@@ -76,7 +76,7 @@ double noiseSigma(double signalPower, double snrDb) {
 std::vector<float> applyDrift(std::span<const float> input, double driftPpm) {
     if (driftPpm == 0.0 || input.empty()) return {input.begin(), input.end()};
     const double ratio = driftRatio(driftPpm);
-    std::vector<float> output(static_cast<std::size_t>(std::ceil(input.size() * ratio)) + 16);
+    std::vector<float> output(static_cast<std::size_t>(std::ceil(static_cast<double>(input.size()) * ratio)) + 16);
     SRC_DATA data{};
     data.data_in = input.data();
     data.input_frames = static_cast<long>(input.size());

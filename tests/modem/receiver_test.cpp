@@ -18,7 +18,7 @@ namespace {
 
 std::vector<float> tone(double hz, std::size_t count, double amplitude = 0.5) {
     std::vector<float> s(count);
-    for (std::size_t i = 0; i < count; ++i) s[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * i / 8000));
+    for (std::size_t i = 0; i < count; ++i) s[i] = static_cast<float>(amplitude * std::sin(2 * M_PI * hz * static_cast<double>(i) / 8000));
     return s;
 }
 
@@ -65,7 +65,7 @@ TEST(ReceiverFrontEnd, GainControlOffKeepsItsStateAndPassesSamplesUnscaled) {
     rig.feed(tone(1500, 3 * kBlockSize, 0.01));
     EXPECT_EQ(rig.fe->agcPeak, peak);
     const int newest = (rig.fe->historyOldest + kHistoryBlocks - 1) % kHistoryBlocks;
-    EXPECT_FLOAT_EQ(rig.fe->history[newest * kBlockSize + 5], 4.0f * static_cast<float>(0.01 * std::sin(2 * M_PI * 1500 * 5 / 8000)));
+    EXPECT_FLOAT_EQ(rig.fe->history[static_cast<std::size_t>(newest * kBlockSize + 5)], 4.0f * static_cast<float>(0.01 * std::sin(2 * M_PI * 1500 * 5 / 8000)));
 }
 
 TEST(ReceiverFrontEnd, ToneReachesTheFrameTwoBlocksLateAndFillsItSixteenLater) {
@@ -98,7 +98,7 @@ TEST(ToneDecoder, ToneStepsToSymbols) {
 // A spectrum with chosen magnitudes at chosen bins, zero elsewhere.
 std::vector<std::complex<float>> spectrumWith(std::initializer_list<std::pair<int, float>> bins) {
     std::vector<std::complex<float>> s(kFftSize / 2 + 1);
-    for (auto [k, m] : bins) s[k] = {m, 0.0f};
+    for (auto [k, m] : bins) s[static_cast<std::size_t>(k)] = {m, 0.0f};
     return s;
 }
 
@@ -147,7 +147,7 @@ TEST(Notches, DivideTheBinsBelowTheirTrigger) {
         decodeBlock(dec, config, notches, flat.data());
         return dec.smoothedMagnitude;
     };
-    auto at = [](const std::array<float, kBandBins>& s, int bin) { return s[bin - kBandFirstBin]; };
+    auto at = [](const std::array<float, kBandBins>& s, int bin) { return s[static_cast<std::size_t>(bin - kBandFirstBin)]; };
 
     NotchBank bank = defaultNotches();
     bank[0].notchOn = true;  // column 75: centre bin 3010, bins 3008..3010

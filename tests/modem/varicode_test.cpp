@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace verevav {
 namespace {
 
@@ -32,7 +34,7 @@ TEST(Varicode, EveryCodeSurvivesEncodeThenDecode) {
 
 TEST(Varicode, ListedExceptions) {
     // Space, tab and carriage return all go out as the single symbol 0.
-    for (unsigned char c : {' ', '\t', '\r'}) {
+    for (unsigned char c : std::initializer_list<unsigned char>{' ', '\t', '\r'}) {
         EXPECT_EQ(encode(c).primary, 0);
         EXPECT_FALSE(encode(c).hasSecondary());
     }

@@ -8,7 +8,7 @@ namespace {
 TEST(Crc8, TableAndKnownValues) {
     const auto& table = crc8Table();
     const std::uint8_t first[] = {0x00, 0x07, 0x0E, 0x09, 0x1C, 0x1B};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(table[i], first[i]);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(table[i], first[i]);
     EXPECT_EQ(crc8("123456789"), 0xF4);
     EXPECT_EQ(crc8Hex(crc8("nocall")), "a3");
     EXPECT_EQ(crc8(""), 0);

@@ -52,7 +52,9 @@ TEST(RigKeying, TransmitReceiveAndAnExitWhileTransmitting) {
         EXPECT_EQ(port.events, c.events);
         EXPECT_FALSE(port.dtr || port.rts);
         EXPECT_FALSE(port.isOpen());
-        if (c.mode == KeyingMode::CatFromFile) EXPECT_EQ(port.written, "TX;RX;TX;RX;");
+        if (c.mode == KeyingMode::CatFromFile) {
+            EXPECT_EQ(port.written, "TX;RX;TX;RX;");
+        }
     }
     std::filesystem::remove_all(folder);
 }

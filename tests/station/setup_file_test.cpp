@@ -280,7 +280,7 @@ TEST_F(SetupFolder, TheLoaderReadsOnlyTheTwentyLines) {
     for (int i = 0; i < 20; ++i) {
         const std::string number = std::to_string(1001 + i);
         text += isNumber[i] ? std::string(capacity[i] - number.size(), ' ') + number
-                            : std::string(capacity[i] - 1, 'a' + i) + "z";
+                            : std::string(capacity[i] - 1, static_cast<char>('a' + i)) + "z";
         text += "\r\n";
     }
     std::ofstream(file, std::ios::binary) << text << std::string(4 << 20, 'q');

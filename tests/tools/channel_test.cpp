@@ -13,7 +13,7 @@ namespace {
 
 std::vector<float> tone(double hz, std::size_t count) {
     std::vector<float> s(count);
-    for (std::size_t i = 0; i < count; ++i) s[i] = static_cast<float>(std::sin(2 * M_PI * hz * i / 8000));
+    for (std::size_t i = 0; i < count; ++i) s[i] = static_cast<float>(std::sin(2 * M_PI * hz * static_cast<double>(i) / 8000));
     return s;
 }
 
@@ -22,7 +22,7 @@ double strongestFrequency(const std::vector<float>& s, double from, double to) {
     double best = 0, bestHz = 0;
     for (double hz = from; hz <= to; hz += 0.05) {
         std::complex<double> acc;
-        for (std::size_t i = 4000; i < s.size() - 4000; ++i) acc += static_cast<double>(s[i]) * std::polar(1.0, -2 * M_PI * hz * i / 8000);
+        for (std::size_t i = 4000; i < s.size() - 4000; ++i) acc += static_cast<double>(s[i]) * std::polar(1.0, -2 * M_PI * hz * static_cast<double>(i) / 8000);
         if (std::abs(acc) > best) best = std::abs(acc), bestHz = hz;
     }
     return bestHz;

@@ -88,7 +88,7 @@ protected:
         info.format = format;
         SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
         ASSERT_NE(f, nullptr);
-        sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
+        sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels)));
         sf_close(f);
     }
 };

@@ -10,7 +10,8 @@ namespace verevav::sim {
 
 std::string quoted(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         switch (c) {
             case '\n': out += "\\n"; break;
             case '\b': out += "\\b"; break;

@@ -270,7 +270,7 @@ void VirtualBand::exchangeAudio() {
             Link& link = links_[from][to];
             if (link.gain == 0.0f) continue;
             const std::vector<float>& sent = stations_[from]->sent;
-            for (std::int64_t i = 0; i < kStep; ++i) {
+            for (std::size_t i = 0; i < heard.size(); ++i) {
                 const float x = link.shifter ? link.shifter->process(sent[i]) : sent[i];
                 heard[i] += link.gain * x;
             }

@@ -47,7 +47,7 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = 0;
+        std::size_t length = 0;
         char32_t c = 0;
         if (lead < 0x80) {
             length = 1;
@@ -65,7 +65,7 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
             return std::nullopt;  // a continuation byte, an overlong lead or no UTF-8 at all
         }
         if (i + length > utf8.size()) return std::nullopt;
-        for (int k = 1; k < length; ++k) {
+        for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(utf8[i + k]);
             if ((next & 0xc0) != 0x80) return std::nullopt;
             c = (c << 6) | (next & 0x3f);
@@ -83,7 +83,8 @@ std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
 std::string printableUtf8(std::string_view windows1252) {
     std::string out;
     out.reserve(windows1252.size());
-    for (unsigned char byte : windows1252) {
+    for (const char ch : windows1252) {
+        const auto byte = static_cast<unsigned char>(ch);
         const std::optional<char32_t> c = windows1252ToUnicode(byte);
         if (!c || byte < 0x20 || byte == 0x7f) {
             char hex[8];
