@@ -42,7 +42,17 @@ void prepareOutput(const fs::path& dir) {
     std::error_code error;
     if (!fs::exists(dir, error)) return;
     if (!fs::is_directory(dir, error)) throw UsageError(dir.string() + " exists and is not a folder");
-    if (fs::is_empty(dir, error) || fs::exists(dir / "transcript.txt", error)) return;
+    if (fs::is_empty(dir, error)) return;
+    // An earlier output: its transcript and station folders, each with its
+    // setup file, and nothing else.
+    bool earlierOutput = fs::is_regular_file(dir / "transcript.txt", error);
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+        const bool transcript = entry.path().filename() == "transcript.txt";
+        const bool stationFolder = entry.is_directory(error) && !entry.is_symlink(error) &&
+                                   fs::is_regular_file(entry.path() / "VEZIVUz100_setup.txt", error);
+        if (!transcript && !stationFolder) earlierOutput = false;
+    }
+    if (earlierOutput) return;
     throw UsageError(dir.string() + " holds other files; choose another --out");
 }
 

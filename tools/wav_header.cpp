@@ -89,9 +89,12 @@ WavLayout readWavLayout(int fd, const std::string& name, std::optional<std::uint
         const auto length = static_cast<std::uint32_t>(littleEndian(chunk + 4, 4));
         if (id == "data") {
             layout.dataOffset = position;
-            // Programs that write a stream they cannot measure put either
-            // all ones or 0x7ffff000 here (sox does the latter).
-            const bool unmeasured = length == kUnknownLength || (!fileSize && length == 0x7ffff000u);
+            // Programs that write a stream they cannot measure put all ones,
+            // or another placeholder of 2 GiB or more (sox has several), here;
+            // such a stream, or a file saved from it, is read to its end.
+            const bool placeholder =
+                length >= 0x7ffff000u && (!fileSize || length > *fileSize - std::min(position, *fileSize));
+            const bool unmeasured = length == kUnknownLength || placeholder;
             if (!unmeasured)
                 layout.dataBytes = length;
             else if (layout.rf64 && ds64DataBytes && *ds64DataBytes != std::numeric_limits<std::uint64_t>::max())

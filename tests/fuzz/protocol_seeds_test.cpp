@@ -49,13 +49,13 @@ protected:
 };
 
 TEST_F(AirInputTest, SeedFilesAreTheGeneratedSeeds) {
-    const std::filesystem::path folder = VEREVAV_PROTOCOL_SEEDS;
+    const std::filesystem::path seedFolder = VEREVAV_PROTOCOL_SEEDS;
     std::set<std::string> onDisk;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) onDisk.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(seedFolder)) onDisk.insert(entry.path().filename().string());
     std::set<std::string> generated;
     for (const auto& s : seeds) {
         generated.insert(s.name);
-        EXPECT_EQ(readFile(folder / s.name), s.input) << s.name << ": run make_protocol_seeds " << folder;
+        EXPECT_EQ(readFile(seedFolder / s.name), s.input) << s.name << ": run make_protocol_seeds " << seedFolder;
     }
     EXPECT_EQ(onDisk, generated);
 }
@@ -127,11 +127,21 @@ TEST_F(AirInputTest, EachSeedIsTrafficTheStationActsOn) {
         ui.openAlerts.clear();
         sent.clear();
         play(seed(e.seed).input);
-        if (!e.sentHas.empty()) EXPECT_NE(allSent().find(e.sentHas), std::string::npos) << allSent();
-        if (!e.sentLacks.empty()) EXPECT_EQ(allSent().find(e.sentLacks), std::string::npos) << allSent();
-        if (!e.file.empty()) EXPECT_NE(file(e.file).find(e.fileHas), std::string::npos) << file(e.file);
-        if (!e.screenHas.empty()) EXPECT_NE(receiveScreen.text().find(e.screenHas), std::string::npos) << receiveScreen.text();
-        if (!e.event.empty()) EXPECT_TRUE(eventSeen(e.event));
+        if (!e.sentHas.empty()) {
+            EXPECT_NE(allSent().find(e.sentHas), std::string::npos) << allSent();
+        }
+        if (!e.sentLacks.empty()) {
+            EXPECT_EQ(allSent().find(e.sentLacks), std::string::npos) << allSent();
+        }
+        if (!e.file.empty()) {
+            EXPECT_NE(file(e.file).find(e.fileHas), std::string::npos) << file(e.file);
+        }
+        if (!e.screenHas.empty()) {
+            EXPECT_NE(receiveScreen.text().find(e.screenHas), std::string::npos) << receiveScreen.text();
+        }
+        if (!e.event.empty()) {
+            EXPECT_TRUE(eventSeen(e.event));
+        }
     }
     for (const auto& s : seeds) EXPECT_TRUE(covered.count(s.name)) << "no effect checked for seed " << s.name;
 }

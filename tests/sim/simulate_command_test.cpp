@@ -114,6 +114,22 @@ TEST_F(SimulateCommand, BadNumbersAreUsageErrorsNamingTheLine) {
     EXPECT_EQ(run("simulate s.txt --seed 18446744073709551615").exitCode, 0);
 }
 
+// An earlier output is replaced; a folder that only looks like one (a
+// transcript beside files of the user's) is left alone.
+TEST_F(SimulateCommand, OnlyAnEarlierOutputIsReplaced) {
+    write(work / "s.txt", "station A\nrun 1\n");
+    ASSERT_EQ(run("simulate s.txt --out out").exitCode, 0);
+    EXPECT_EQ(run("simulate s.txt --out out").exitCode, 0);  // run again: replaced
+
+    write(work / "mine" / "transcript.txt", "my notes\n");
+    write(work / "mine" / "A" / "photos" / "p.jpg", "jpeg");
+    write(work / "mine" / "docs" / "x", "x");
+    const Outcome o = run("simulate s.txt --out mine");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("holds other files"), std::string::npos) << o.err;
+    EXPECT_EQ(readFile(work / "mine" / "A" / "photos" / "p.jpg"), "jpeg");
+}
+
 TEST_F(SimulateCommand, SameScenarioAndSeedGiveTheSameTranscriptInAnyFolder) {
     // A file sent and shown (show-file) by the receiver, and the working folder
     // opened (open-folder) by the sender: both name paths.

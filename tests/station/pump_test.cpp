@@ -99,7 +99,9 @@ TEST_F(Pump, ClicksRxExactlyWhenTheEndOfTheTextHasBeenPlayed) {
         const auto due = static_cast<std::int64_t>(expected.size()) + c.latency;
 
         const std::int64_t atSwitch = playUntilReceiving();
-        if (c.framesPerBuffer == 1) EXPECT_EQ(atSwitch, due);  // not a frame early, not a frame late
+        if (c.framesPerBuffer == 1) {
+            EXPECT_EQ(atSwitch, due);  // not a frame early, not a frame late
+        }
         EXPECT_GE(atSwitch, due);                                 // the end mark went out whole
         EXPECT_LE(atSwitch, due + c.framesPerBuffer * c.buffersPerTurn);  // and RX came within a turn
         EXPECT_FALSE(radio.keyed);

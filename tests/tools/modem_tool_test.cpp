@@ -231,15 +231,19 @@ TEST_F(ModemTool, DecodesOtherWavFormsFromFilesAndPipes) {
     writeWav(file("ulaw.wav"), quiet, 1, 8000, SF_FORMAT_WAV | SF_FORMAT_ULAW);
     writeWav(file("extensible24.wav"), quiet, 1, 8000, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24);
     writeWav(file("rf64.wav"), mono, 1, 8000, SF_FORMAT_RF64 | SF_FORMAT_FLOAT);
-    // As sox writes to a pipe: 0x7ffff000 for the length it cannot know.
-    std::string unmeasured = readFile(file("stereo16.wav"));
-    const std::size_t data = unmeasured.find("data");
-    for (std::size_t at : {std::size_t{4}, data + 4}) unmeasured.replace(at, 4, std::string("\x00\xf0\xff\x7f", 4));
-    std::ofstream(file("unmeasured.wav"), std::ios::binary) << unmeasured;
-    for (const char* name : {"stereo16.wav", "ulaw.wav", "extensible24.wav", "rf64.wav", "unmeasured.wav"}) {
+    // As sox writes to a pipe, with a placeholder for the length it cannot
+    // know; and the same saved to a file.
+    const std::string measured = readFile(file("stereo16.wav"));
+    const char* placeholders[] = {"\x00\xf0\xff\x7f", "\xfe\xff\xff\x7f", "\xfc\xff\xff\xff"};
+    for (int i = 0; i < 3; ++i) {
+        std::string unmeasured = measured;
+        for (std::size_t at : {std::size_t{4}, measured.find("data") + 4}) unmeasured.replace(at, 4, std::string(placeholders[i], 4));
+        std::ofstream(file("unmeasured" + std::to_string(i) + ".wav"), std::ios::binary) << unmeasured;
+    }
+    for (const char* name : {"stereo16.wav", "ulaw.wav", "extensible24.wav", "rf64.wav", "unmeasured0.wav",
+                             "unmeasured1.wav", "unmeasured2.wav"}) {
         const std::string path = file(name).string();
         for (const std::string& command : {tool() + " decode " + path, "cat " + path + " | " + tool() + " decode -"}) {
-            if (std::string(name) == "unmeasured.wav" && command.find("cat") == std::string::npos) continue;  // pipes only
             const Outcome o = shell(command);
             EXPECT_EQ(o.exitCode, 0) << command << ": " << o.err;
             EXPECT_EQ(o.out, text.substr(0, text.size() - 1)) << command;
