@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kWindowsDevicePrefix = "\\\\.\\";
 
+// Every prefix, so that a name saved and loaded again stays the same.
 std::string withoutWindowsPrefix(std::string name) {
-    if (name.starts_with(kWindowsDevicePrefix)) name.erase(0, kWindowsDevicePrefix.size());
+    while (name.starts_with(kWindowsDevicePrefix)) name.erase(0, kWindowsDevicePrefix.size());
     return name;
 }
 
@@ -45,8 +46,9 @@ bool present(const fs::path& path) {
 }  // namespace
 
 std::string storedPortName(const std::string& devicePath, const fs::path& devRoot) {
-    std::string name = withoutWindowsPrefix(devicePath);
+    std::string name = devicePath;
     std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });  // one line of the file
+    name = withoutWindowsPrefix(name);
     if (name.size() <= kStoredPortNameCapacity) return name;
 
     const fs::path path(name);

@@ -57,11 +57,14 @@ TEST_F(PortNames, StoredNamesFitTheFileAndOpenTheSameDevice) {
         {"COM3", "COM3"},
         {std::string(79, 'P'), std::string(79, 'P')},
         {"/dev/tty\r\nUSB0", "/dev/ttyUSB0"},               // the file has one line for it
+        {"\\\\.\\\\\\.\\\x1d", "\x1d"},                   // prefix after prefix: saved again, the same
+        {"\\\n\\.\\COM4", "COM4"},                          // a prefix once the line ends are out
         {"", ""},
     };
     for (const Case& c : cases) {
         const std::string stored = storedPortName(c.devicePath, dev);
         EXPECT_EQ(stored, c.stored) << c.devicePath;
+        EXPECT_EQ(storedPortName(stored, dev), stored) << c.devicePath;  // a saved name saves as itself
         EXPECT_LE(stored.size(), 79u);
         std::error_code error;
         if (c.devicePath.starts_with(dev.string())) {
