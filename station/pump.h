@@ -48,7 +48,6 @@ public:
     void command(int id);
 
     const PumpSettings& settings() const { return settings_; }
-    void setOutputLatencyFrames(int frames) { settings_.outputLatencyFrames = frames < 0 ? 0 : frames; }
     // The number of the transmit frame at which RX will be clicked once it
     // has been played (AudioRings::framesPushed counts); -1 when none is pending.
     std::int64_t pendingRxClickFrame() const { return rxClickFrame_; }

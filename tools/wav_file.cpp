@@ -215,16 +215,6 @@ std::size_t WavSource::read(std::span<float> out) {
     }
 }
 
-std::vector<float> readWavLeft(const std::string& path) {
-    WavSource source(path);
-    if (source.resampling())
-        std::fprintf(stderr, "%s: converting %d Hz to %d Hz\n", path.c_str(), source.fileSampleRate(), kSampleRate);
-    std::vector<float> samples;
-    std::vector<float> chunk(8192);
-    while (const std::size_t got = source.read(chunk)) samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<long>(got));
-    return samples;
-}
-
 struct WavWriter::Impl {
     std::string path;
     std::FILE* file = nullptr;  // standard output for "-"

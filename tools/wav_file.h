@@ -33,9 +33,6 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The whole left channel at 8000 Hz. Says on standard error when it converts the rate.
-std::vector<float> readWavLeft(const std::string& path);
-
 // Writes mono 32-bit float WAV at 8000 Hz as the samples come. A file gets
 // its sizes when closed (RF64 past 4 GiB); standard output ("-") gets the
 // header of unknown length that readers of pipes take to run to the end.
