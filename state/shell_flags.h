@@ -24,6 +24,8 @@ struct ShellFlags {
     bool pictureSending = false;
     bool textColourOn = true;
     bool timestampOn = true;
+    bool symbolMarker = true;   // the waterfall marks each symbol
+    bool waterfallBlue = true;  // blue waterfall; green when off
 };
 
 // Every writer of the screens colours its text this way: black when colours are off.

@@ -58,8 +58,7 @@ public:
     // is never run); with no file yet, the working folder is opened instead.
     virtual void showReceivedFile(const std::string& path) = 0;
     virtual void openFolder(const std::string& path) = 0;
-    // A tick of one of the window's own timers: the ten-minute timestamp (0)
-    // and the waterfall repaint (3).
+    // A tick of one of the window's own timers: the waterfall repaint (3).
     virtual void windowTimerTick(int timerId) = 0;
 };
 

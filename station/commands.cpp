@@ -124,6 +124,10 @@ bool runSettingCommand(Station& station, int command) {
         case 447: m.symbolLengthFactor = 4.0f; break;
         case 449: m.toneSpacing = 3; break;
         case 450: m.toneSpacing = 4; break;
+        case 418: f.symbolMarker = true; break;
+        case 419: f.symbolMarker = false; break;
+        case 451: f.waterfallBlue = true; break;
+        case 452: f.waterfallBlue = false; break;
         case 453: f.textColourOn = true; break;
         case 454: f.textColourOn = false; break;
         case 460: f.timestampOn = true; break;

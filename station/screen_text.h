@@ -3,6 +3,7 @@
 
 #include "modem/squelch.h"
 #include "state/shell_flags.h"
+#include "state/station_ports.h"
 #include "state/text_area.h"
 
 namespace verevav {
@@ -16,5 +17,9 @@ void showDecodedCharacter(TextArea& receiveScreen, TextArea& monitorScreen, cons
 // Every character the transmitter starts is echoed on the receive screen,
 // but for carriage return and backspace.
 void echoSentCharacter(TextArea& receiveScreen, const ShellFlags& flags, unsigned char c);
+
+// Timer 0's tick: at every tenth minute, second 0, with the stamp switched on,
+// both screens get a new line and "[Local time HH:MM]" on a line of its own.
+void showTimestamp(TextArea& receiveScreen, TextArea& monitorScreen, const ShellFlags& flags, const LocalTime& now);
 
 }  // namespace verevav

@@ -129,6 +129,9 @@ void onTimer(Station& station, int timerId) {
             station.ports.timers.stop(kButtonResetTimer);
             break;
         case kTimestampTimer:
+            showTimestamp(station.ports.receiveScreen, station.ports.monitorScreen, station.flags,
+                          station.ports.clock.localTime());
+            break;
         case kWaterfallTimer: station.ports.ui.windowTimerTick(timerId); break;
         default: break;
     }

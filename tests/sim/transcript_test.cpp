@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/simulator/transcript.h"
-#include "tools/simulator/windows1252.h"
+#include "state/windows1252.h"
 
 namespace verevav::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "tools/simulator/windows1252.h"
+#include "state/windows1252.h"
 
 namespace verevav::sim {
 namespace {

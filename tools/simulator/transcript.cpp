@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "modem/modem_constants.h"
-#include "tools/simulator/windows1252.h"
+#include "state/windows1252.h"
 
 namespace verevav::sim {
 

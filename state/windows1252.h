@@ -1,12 +1,12 @@
 #pragma once
-// The stations keep their text as Windows-1252 bytes; scenario files and the
-// transcript are UTF-8. These convert between the two at that boundary only.
+// The stations keep their text as Windows-1252 bytes; the screens, scenario
+// files and the transcript are Unicode. These convert at that boundary only.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace verevav::sim {
+namespace verevav {
 
 // The Unicode character of a Windows-1252 byte; nothing for the five codes
 // that Windows-1252 leaves undefined (0x81, 0x8d, 0x8f, 0x90, 0x9d).

@@ -1,8 +1,8 @@
-#include "tools/simulator/windows1252.h"
+#include "state/windows1252.h"
 
 #include <cstdio>
 
-namespace verevav::sim {
+namespace verevav {
 namespace {
 
 // 0x80 to 0x9f; 0 marks a code with no character. All other bytes are the
@@ -97,4 +97,4 @@ std::string printableUtf8(std::string_view windows1252) {
     return out;
 }
 
-}  // namespace verevav::sim
+}  // namespace verevav
