@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "selcall/listings.h"
 #include "selcall/transmit_scheduling.h"
@@ -75,6 +76,15 @@ void toggleMessageButton(Station& station) {
     } else {
         station.ports.ui.showPicture(kMsgRxButton, "IMG_BITMAP_MSGRX_ON");
     }
+}
+
+// Notch buttons 4701 to 4703: notch 1 green, 2 blue, 3 red.
+void toggleNotch(Station& station, int index) {
+    static constexpr const char* kColours[] = {"GREEN", "BLUE", "RED"};
+    NotchFilter& notch = station.receiver->notches[static_cast<std::size_t>(index)];
+    notch.notchOn = !notch.notchOn;
+    station.ports.ui.showPicture(4701 + index, std::string("IMG_BITMAP_") + kColours[index] +
+                                                   (notch.notchOn ? "_NOTCH_ON" : "_NOTCH_OFF"));
 }
 
 const char* commandCharacter(int command) {
@@ -165,6 +175,9 @@ void runCommand(Station& station, int command) {
             if (!isNocall(station.profile.callsign)) refreshListings(station.protocol);
             break;
         case 4050: callsignChanged(station); break;
+        case 4701:
+        case 4702:
+        case 4703: toggleNotch(station, command - 4701); break;
         default: break;
     }
 }

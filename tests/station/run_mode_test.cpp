@@ -169,3 +169,21 @@ TEST_F(RunModes, ShutdownWhileTransmittingUnkeysTheRadio) {
 
 }  // namespace
 }  // namespace verevav
+
+namespace verevav {
+namespace {
+
+TEST_F(RunModes, NotchButtonsSwitchTheirOwnNotchAndLamp) {
+    runCommand(*station, 4702);
+    EXPECT_FALSE(station->receiver->notches[0].notchOn);
+    EXPECT_TRUE(station->receiver->notches[1].notchOn);
+    EXPECT_EQ(ui.pictures[4702], "IMG_BITMAP_BLUE_NOTCH_ON");
+    runCommand(*station, 4702);
+    runCommand(*station, 4703);
+    EXPECT_FALSE(station->receiver->notches[1].notchOn);
+    EXPECT_EQ(ui.pictures[4702], "IMG_BITMAP_BLUE_NOTCH_OFF");
+    EXPECT_EQ(ui.pictures[4703], "IMG_BITMAP_RED_NOTCH_ON");
+}
+
+}  // namespace
+}  // namespace verevav

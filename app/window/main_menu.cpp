@@ -1,0 +1,144 @@
+#include "app/window/main_menu.h"
+
+#include <span>
+
+#include "app/window/menu_checks.h"
+#include "app/window/picture_button.h"
+
+namespace verevav {
+namespace {
+
+// A row of a menu table: an item, a separator, or a submenu of the rows that follow up to its end.
+struct Row {
+    int id;             // > 0: item; 0: separator; -1: submenu begins; -2: submenu ends
+    const char* label;
+};
+
+constexpr int kSeparator = 0, kSubmenu = -1, kEnd = -2;
+
+const Row kFile[] = {{201, "Open Heard station log"}, {0, nullptr},
+                     {202, "Clear Heard station log"}, {0, nullptr},
+                     {203, "File to send"}, {0, nullptr},
+                     {222, "Launch VOZirev"}, {0, nullptr},
+                     {223, "Refresh directories"}};
+
+const Row kOptions[] = {
+    {4050, "Callsign"}, {kSeparator, nullptr},
+    {230, "Suppress callsign in non-directed mode"}, {kSeparator, nullptr},
+    {4052, "Location (QTH)"}, {kSeparator, nullptr},
+    {4053, "Locator square and radiated power"}, {kSeparator, nullptr},
+    {221, "Sounding message"}, {kSeparator, nullptr}, {220, "Sounding message ON"}, {kSeparator, nullptr},
+    {kSubmenu, "SOUND interval (press SOUND again to restart)"},
+    {325, "1 minute"}, {326, "10 minutes"}, {327, "30 minutes"}, {kEnd, nullptr}, {kSeparator, nullptr},
+    {kSubmenu, "TX reply retries"}, {480, "10"}, {481, "20 (default)"}, {482, "100"}, {kEnd, nullptr},
+    {kSeparator, nullptr},
+    {229, "TX inhibit"}, {kSeparator, nullptr},
+    {kSubmenu, "AGC"}, {409, "Off"}, {410, "Fast"}, {411, "Slow"}, {kEnd, nullptr}, {kSeparator, nullptr},
+    {kSubmenu, "Symbol Averaging"}, {4100, "Fast"}, {4101, "Slow"}, {kEnd, nullptr}, {kSeparator, nullptr},
+    {kSubmenu, "Tone Spacing"}, {449, "3 bins (ZEB3)"}, {450, "4 bins (ZEB2)"}, {kEnd, nullptr},
+    {kSeparator, nullptr},
+    {kSubmenu, "Peaks \"hit parade\" count"}, {440, "At least 3"}, {441, "At least 6"}, {kEnd, nullptr}};
+
+const Row kDisplay[] = {
+    {kSubmenu, "Symbol marker"}, {418, "On"}, {419, "Off"}, {kEnd, nullptr}, {kSeparator, nullptr},
+    {kSubmenu, "Waterfall speed"}, {412, "Fast"}, {413, "Slow"}, {kEnd, nullptr}, {kSeparator, nullptr},
+    {kSubmenu, "Waterfall colour"}, {451, "Blue"}, {452, "Green"}, {kEnd, nullptr}, {kSeparator, nullptr},
+    {kSubmenu, "Text colour"}, {453, "ON"}, {454, "OFF"}, {kEnd, nullptr}, {kSeparator, nullptr},
+    {kSubmenu, "10 minute timestamp"}, {460, "ON"}, {461, "OFF"}, {kEnd, nullptr}};
+
+const Row kSoundcard[] = {{212, "Audio devices"}, {kSeparator, nullptr}, {4010, "Select soundcard"}};
+
+const Row kSpeed[] = {{445, "1.0 baud"}, {kSeparator, nullptr}, {446, "0.5 baud"}, {kSeparator, nullptr},
+                      {447, "0.25 baud"}};
+
+const Row kHelp[] = {{215, "ZEB Introduction"}, {kSeparator, nullptr}, {226, "Guided Tour"}, {kSeparator, nullptr},
+                     {216, "VEREvav Selcall"}, {kSeparator, nullptr}, {224, "Syntax"}, {kSeparator, nullptr},
+                     {225, "Rules"}, {kSeparator, nullptr}, {219, "About..."}};
+
+// Qt reads "&" as a shortcut marker; the menu shows the text as written.
+QString shown(const char* label) { return QString::fromUtf8(label).replace("&", "&&"); }
+
+template <std::size_t N>
+void fill(QMenu* menu, const Row (&rows)[N], MainMenu& built, const std::function<void(int)>& onCommand) {
+    QMenu* into = menu;
+    for (const Row& row : rows) {
+        if (row.id == kSeparator) {
+            into->addSeparator();
+        } else if (row.id == kSubmenu) {
+            into = menu->addMenu(shown(row.label));
+        } else if (row.id == kEnd) {
+            into = menu;
+        } else {
+            QAction* action = into->addAction(shown(row.label));
+            action->setCheckable(checkableMenuItems().count(row.id) != 0);
+            const int id = row.id;
+            QObject::connect(action, &QAction::triggered, action, [onCommand, id] { onCommand(id); });
+            built.items[id] = action;
+        }
+    }
+}
+
+}  // namespace
+
+void MainMenu::setChecked(const std::set<int>& checked) {
+    for (auto& [id, action] : items) {
+        if (action->isCheckable()) action->setChecked(checked.count(id) != 0);
+    }
+}
+
+MainMenu buildMainMenu(QMenuBar* bar, const std::function<void(int)>& onCommand) {
+    MainMenu built;
+    fill(bar->addMenu("File"), kFile, built, onCommand);
+    fill(bar->addMenu("Options"), kOptions, built, onCommand);
+    fill(bar->addMenu("Display"), kDisplay, built, onCommand);
+    fill(bar->addMenu("Soundcard"), kSoundcard, built, onCommand);
+    QAction* rig = bar->addAction("PTT/CAT");
+    QObject::connect(rig, &QAction::triggered, rig, [onCommand] { onCommand(4003); });
+    built.items[4003] = rig;
+    fill(bar->addMenu("Speed"), kSpeed, built, onCommand);
+    fill(bar->addMenu("Help"), kHelp, built, onCommand);
+    return built;
+}
+
+QMenu* buildPopup(Popup which, QWidget* parent, const std::function<void(int)>& onCommand) {
+    struct Item { int id; const char* label; const char* picture; };
+    static const Item kReceive[] = {{328, "Copy", nullptr}, {329, "Paste", nullptr}, {330, "Select All", nullptr}};
+    static const Item kMonitor[] = {{331, "Copy", nullptr}, {332, "Paste", nullptr}, {333, "Select All", nullptr}};
+    static const Item kCommands[] = {
+        {4500, "Query SNR ( ? )", "QUERY"},
+        {4501, "Query heard list ( $ )", "HEARD"},
+        {4502, "Query location ( @ )", "@"},
+        {4503, "Query station message ( & ) ", "STATION_MESSAGE"},
+        {4504, "Query software version ( ^ )", "SOFTWARE_VERSION"},
+        {4513, "Query squelch setting ( _ )", "SQUELCH"},
+        {4505, "Reduce speed ( < )", "SLOW_DOWN"},
+        {4506, "Increase speed ( > )", "SPEED_UP"},
+        {4514, "Activate VEREVAV ( * )", "ACTIVE"},
+        {0, nullptr, nullptr},
+        {4507, "Send file ( # )", "PUT_FILE"},
+        {4508, "Request file ( + )", "GET_FILE"},
+        {4509, "Send alert ( | )", "SEND_ALERT"},
+        {4511, "Relay message ( ! )", "RELAY"},
+        {4512, "Delayed relay message ( ~ )", "RELAY_LATER"},
+    };
+    std::span<const Item> items = which == Popup::ReceiveScreen   ? std::span<const Item>(kReceive)
+                                  : which == Popup::MonitorScreen ? std::span<const Item>(kMonitor)
+                                                                  : std::span<const Item>(kCommands);
+    auto* menu = new QMenu(which == Popup::ReceiveScreen   ? "RX screen edit"
+                           : which == Popup::MonitorScreen ? "Monitor screen edit"
+                                                           : "Commands",
+                           parent);
+    for (const Item& item : items) {
+        if (item.id == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(shown(item.label));
+        if (item.picture) action->setIcon(QIcon(resourcePicture(item.picture)));
+        const int id = item.id;
+        QObject::connect(action, &QAction::triggered, action, [onCommand, id] { onCommand(id); });
+    }
+    return menu;
+}
+
+}  // namespace verevav

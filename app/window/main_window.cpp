@@ -1,0 +1,195 @@
+#include "app/window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "state/station_profile.h"
+
+namespace verevav {
+
+// The window's client area: the controls sit on it, and the spectrum display
+// is painted on it in the space they leave free.
+class ClientArea final : public QWidget {
+public:
+    explicit ClientArea(MainWindow& window) : QWidget(&window), window_(window) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, p.color(QPalette::HighlightedText));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { window_.layOut(width(), height()); }
+
+private:
+    MainWindow& window_;
+};
+
+namespace {
+
+struct ButtonRow {
+    int id;
+    Control control;
+    const char* startPicture;
+    const char* tooltip;
+};
+
+const char* const kNotchTip = "Left click to turn notch filter on/off\n - Right click to bring up notch controls";
+
+// In the order they are created.
+const ButtonRow kButtons[] = {
+    {309, Control::TxButton, "IMG_BITMAP_TX_OFF", "Starts transmitter"},
+    {308, Control::RxButton, "IMG_BITMAP_RX_ON", "Starts receiver (stops transmitter)"},
+    {313, Control::PauseButton, "IMG_BITMAP_PAUSE_OFF", "Stops receiver or transmitter"},
+    {314, Control::QtcButton, "IMG_BITMAP_QTC_OFF", "Left click to send pre-defined message\n - Right click to edit message"},
+    {319, Control::QthButton, "IMG_BITMAP_QTH_OFF", "Left click to send location message\n - Right click to edit message"},
+    {4701, Control::Notch1, "IMG_BITMAP_GREEN_NOTCH_OFF", kNotchTip},
+    {4702, Control::Notch2, "IMG_BITMAP_BLUE_NOTCH_OFF", kNotchTip},
+    {4703, Control::Notch3, "IMG_BITMAP_RED_NOTCH_OFF", kNotchTip},
+    {315, Control::ActiveButton, "IMG_BITMAP_SELCAL_ON",
+     "Click to enable/disable Active mode\n  - Light blue when Active\n  - Green when incoming traffic"},
+    {316, Control::SaveButton, "IMG_BITMAP_SAVE_OFF",
+     "EMERGENCY SAVE for encoded files only\n\nSave raw samples to 'emergency.enc.RS' file  if SELCAL button does "
+     "not turn green or if part of the header is corrupted."},
+    {317, Control::SoundButton, "IMG_BITMAP_SOUND_OFF", "Click to start periodic Sounding"},
+    {318, Control::MsgRxButton, "IMG_BITMAP_MSGRX_OFF",
+     "Message available when red\n - Click to read message (when red)\n - Click to see working folder (when dark)"},
+};
+
+// Tooltips wrap at about 220 pixels and keep their line breaks.
+QString tooltip(const char* text) {
+    QString html = QString::fromUtf8(text).toHtmlEscaped();
+    html.replace("\n", "<br>");
+    return "<div style='max-width:220px'>" + html + "</div>";
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    setWindowTitle(QString::fromUtf8(kProgramTitle));
+    client_ = new ClientArea(*this);
+    setCentralWidget(client_);
+
+    receiveScreen_ = new ScreenWidget("Arial", QColor(255, 250, 205), client_);
+    controls_[Control::ReceiveScreen] = receiveScreen_;
+    for (const ButtonRow& row : kButtons) {
+        auto* b = new PictureButton(row.id, client_);
+        b->showPicture(row.startPicture);
+        b->setToolTip(tooltip(row.tooltip));
+        b->onClick = [this](int id) { command(id); };
+        buttons_[row.id] = b;
+        controls_[row.control] = b;
+    }
+    slider_ = new QSlider(Qt::Horizontal, client_);
+    slider_->setRange(0, 100);
+    slider_->setPageStep(1);
+    slider_->setTickPosition(QSlider::NoTicks);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (onBrightness) onBrightness(value);
+        transmitWindow_->setFocus();
+    });
+    controls_[Control::BrightnessSlider] = slider_;
+
+    monitorScreen_ = new ScreenWidget("Calibri", QColor(255, 250, 221), client_);
+    monitorScreen_->setFrameShape(QFrame::NoFrame);
+    controls_[Control::MonitorScreen] = monitorScreen_;
+
+    heardList_ = new QListWidget(client_);
+    QFont listFont("Calibri");
+    listFont.setPixelSize(16);
+    heardList_->setFont(listFont);
+    heardList_->addItem("allcall");
+    heardList_->setToolTip(tooltip("Left click select callsign\n\nRight click to select command"));
+    // A click inserts the callsign, also when it is already the selected one;
+    // moving through the list with the keys does the same.
+    connect(heardList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { if (onHeardListSelected) onHeardListSelected(heardList_->row(item)); });
+    connect(heardList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (QApplication::mouseButtons() == Qt::NoButton && row >= 0 && onHeardListSelected) onHeardListSelected(row);
+    });
+    controls_[Control::HeardList] = heardList_;
+
+    whiteStrip_ = new QWidget(client_);
+    QPalette white = whiteStrip_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    whiteStrip_->setPalette(white);
+    whiteStrip_->setAutoFillBackground(true);
+    controls_[Control::WhiteStrip] = whiteStrip_;
+
+    transmitWindow_ = new TransmitWidget(client_);
+    transmitWindow_->onCommand = [this](int id) { command(id); };
+    controls_[Control::TransmitWindow] = transmitWindow_;
+
+    // Right clicks: the screens and the heard list open their popup menus.
+    for (auto [widget, which] : {std::pair<QWidget*, Popup>{receiveScreen_, Popup::ReceiveScreen},
+                                 {monitorScreen_, Popup::MonitorScreen},
+                                 {heardList_, Popup::Commands}}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this, [this, widget, which](QPoint at) {
+            QWidget* mapped = widget;
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) mapped = area->viewport();
+            showPopup(which, mapped->mapToGlobal(at));
+        });
+    }
+
+    menu_ = buildMainMenu(menuBar(), [this](int id) { command(id); });
+    transmitWindow_->setFocus();
+}
+
+PictureButton* MainWindow::button(int id) {
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+QWidget& MainWindow::clientArea() { return *client_; }
+
+void MainWindow::showHeardList(const std::vector<std::string>& items) {
+    const QSignalBlocker quiet(heardList_);
+    const int selected = heardList_->currentRow();
+    heardList_->clear();
+    for (const std::string& item : items) heardList_->addItem(fromWindows1252(item));
+    if (selected >= 0 && selected < heardList_->count()) heardList_->setCurrentRow(selected);
+}
+
+void MainWindow::showCallsign(const std::string& callsign) {
+    setWindowTitle(QString::fromUtf8(kProgramTitle) + "  " +
+                   fromWindows1252(callsign));
+}
+
+void MainWindow::repaintDisplay() {
+    const ControlRect r = displayArea(client_->height());
+    client_->update(r.x, r.y, r.width, r.height);
+}
+
+void MainWindow::layOut(int width, int height) {
+    const WindowLayout layout = layoutControls(width, height);
+    for (auto& [control, widget] : controls_) {
+        const ControlRect& r = rectOf(layout, control);
+        widget->setGeometry(r.x, r.y, std::max(r.width, 0), std::max(r.height, 0));
+        widget->setVisible(r.width > 0 && r.height > 0);
+    }
+    // The white strip lies over the foot of the heard list.
+    whiteStrip_->raise();
+    for (ScreenWidget* screen : {receiveScreen_, monitorScreen_})
+        screen->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+}
+
+void MainWindow::command(int id) {
+    if (onCommand) onCommand(id);
+}
+
+void MainWindow::showPopup(Popup which, QPoint globalPosition) {
+    QMenu* menu = buildPopup(which, this, [this](int id) { command(id); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (onClose) onClose();
+    event->accept();
+}
+
+}  // namespace verevav

@@ -1,0 +1,71 @@
+#pragma once
+// The main window: the two screens, the transmit window, the heard list, the
+// brightness slider and the row of picture buttons, placed by the layout
+// rule on every resize, with the main menu and the popup menus. The window
+// only shows and reports: every click, key and menu choice becomes a command
+// id for the shell (app/desktop_station.h), which hands it to the station.
+
+#include <QMainWindow>
+#include <QListWidget>
+#include <QSlider>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/window/layout.h"
+#include "app/window/main_menu.h"
+#include "app/window/picture_button.h"
+#include "app/window/text_widgets.h"
+
+namespace verevav {
+
+class ClientArea;
+
+class MainWindow final : public QMainWindow {
+public:
+    MainWindow();
+
+    ScreenWidget& receiveScreen() { return *receiveScreen_; }
+    ScreenWidget& monitorScreen() { return *monitorScreen_; }
+    TransmitWidget& transmitWindow() { return *transmitWindow_; }
+    QListWidget& heardList() { return *heardList_; }
+    PictureButton* button(int id);
+    QSlider& brightnessSlider() { return *slider_; }
+    MainMenu& menu() { return menu_; }
+    QWidget& clientArea();
+
+    void showHeardList(const std::vector<std::string>& items);
+    // The window title for this callsign: " VEREVAV v1.00  <callsign>".
+    void showCallsign(const std::string& callsign);
+    // Marks the spectrum display for repainting.
+    void repaintDisplay();
+
+    std::function<void(int command)> onCommand;           // buttons, menus, popups, keys
+    std::function<void(int index)> onHeardListSelected;    // 350
+    std::function<void(int value)> onBrightness;           // the slider moved
+    std::function<void()> onClose;                         // the operator closes the window
+
+    // Places every control for a client area of this size.
+    void layOut(int width, int height);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void command(int id);
+    void showPopup(Popup which, QPoint globalPosition);
+
+    ClientArea* client_;
+    ScreenWidget* receiveScreen_;
+    ScreenWidget* monitorScreen_;
+    TransmitWidget* transmitWindow_;
+    QListWidget* heardList_;
+    QWidget* whiteStrip_;
+    QSlider* slider_;
+    std::map<int, PictureButton*> buttons_;
+    std::map<Control, QWidget*> controls_;
+    MainMenu menu_;
+};
+
+}  // namespace verevav

@@ -1,0 +1,117 @@
+#include "app/window/text_widgets.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "state/windows1252.h"
+
+namespace verevav {
+
+QString fromWindows1252(std::string_view bytes) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char b : bytes) {
+        const auto c = windows1252ToUnicode(static_cast<unsigned char>(b));
+        out.append(c ? QChar(static_cast<char16_t>(*c)) : QChar(QChar::ReplacementCharacter));
+    }
+    return out;
+}
+
+std::string toWindows1252(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar qc : text) {
+        const char16_t u = qc.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator) {
+            out.push_back('\n');
+            continue;
+        }
+        const QString one(qc);
+        const auto bytes = utf8ToWindows1252(one.toStdString());
+        out.push_back(bytes && bytes->size() == 1 ? (*bytes)[0] : '?');
+    }
+    return out;
+}
+
+ScreenWidget::ScreenWidget(const QString& fontFamily, QColor background, QWidget* parent) : QTextEdit(parent) {
+    QFont font(fontFamily);
+    font.setPixelSize(16);
+    font.setBold(true);
+    setFont(font);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, background);
+    setPalette(p);
+    setAcceptRichText(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Days of listening stay light: the oldest lines go.
+    document()->setMaximumBlockCount(20000);
+}
+
+void ScreenWidget::append(std::string_view text, Rgb colour) {
+    QString shown;
+    for (const QChar c : fromWindows1252(text)) {
+        // Line feeds break lines; other control characters have nothing to show.
+        if (c == u'\n' || c == u'\t' || c.unicode() >= 0x20) shown.append(c);
+    }
+    if (shown.isEmpty()) return;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(QColor(colour.r, colour.g, colour.b));
+    cursor.insertText(shown, format);
+    // Follow the new text unless the operator has scrolled back to read.
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum() - 4;
+    if (atEnd) bar->setValue(bar->maximum());
+}
+
+TransmitWidget::TransmitWidget(QWidget* parent) : QPlainTextEdit(parent) {
+    QPalette p = palette();
+    p.setColor(QPalette::Text, QColor(0, 0, 160));
+    p.setColor(QPalette::Base, QColor(255, 228, 225));
+    setPalette(p);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(false);
+}
+
+std::size_t TransmitWidget::length() const { return static_cast<std::size_t>(document()->characterCount() - 1); }
+
+std::string TransmitWidget::text() const { return toWindows1252(toPlainText()); }
+
+void TransmitWidget::replace(std::string_view text) {
+    setPlainText(fromWindows1252(text));
+    caretToEnd();
+}
+
+void TransmitWidget::insertAtCaret(std::string_view text) { textCursor().insertText(fromWindows1252(text)); }
+
+void TransmitWidget::caretToEnd() {
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+}
+
+std::optional<unsigned char> TransmitWidget::takeFirst() {
+    if (document()->isEmpty()) return std::nullopt;
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const std::string taken = toWindows1252(cursor.selectedText());
+    cursor.removeSelectedText();
+    caretToEnd();
+    if (taken.empty()) return std::nullopt;
+    return static_cast<unsigned char>(taken[0]);
+}
+
+void TransmitWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        if (onCommand) onCommand(key == Qt::Key_Escape ? 308 : 309);
+        return;
+    }
+    const bool typed = !event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier);
+    if (typed && typingBlocked && typingBlocked()) return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+}  // namespace verevav

@@ -1,0 +1,28 @@
+#pragma once
+// A read-only window for a text or a page: the help pages (simple HTML, with
+// links between them) and a file received from another station, which is
+// only ever shown as text, never opened or run.
+
+#include <QDialog>
+#include <filesystem>
+
+class QTextBrowser;
+
+namespace verevav {
+
+class TextWindow final : public QDialog {
+public:
+    explicit TextWindow(QWidget* parent);
+    // A help page, with its links followed inside the window.
+    void showPage(const std::filesystem::path& page);
+    // A received file: its bytes shown as Windows-1252 text, with a button
+    // that opens the folder it lies in.
+    void showReceivedFile(const std::filesystem::path& file);
+
+private:
+    QTextBrowser* browser_;
+    QWidget* folderButton_;
+    std::filesystem::path folder_;
+};
+
+}  // namespace verevav
