@@ -97,6 +97,9 @@ public:
 class AudioStreams {
 public:
     virtual ~AudioStreams() = default;
+    // The sound devices to open the streams on, as the setup file numbers
+    // them; told at start before the first stream starts.
+    virtual void useDevices(int inputDevice, int outputDevice) { (void)inputDevice, (void)outputDevice; }
     virtual void startReceive() = 0;
     virtual void stopReceive() = 0;
     virtual void startTransmit() = 0;

@@ -82,6 +82,7 @@ void startUp(Station& station) {
     station.modem.hitParadeCount = 3;
 
     // Receive and transmit streams opened and tried, then receiving.
+    station.ports.audio.useDevices(station.modem.inputDevice, station.modem.outputDevice);
     station.ports.audio.startReceive();
     station.ports.audio.stopReceive();
     station.ports.audio.startTransmit();
