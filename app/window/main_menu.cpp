@@ -3,7 +3,7 @@
 #include <span>
 
 #include "app/window/menu_checks.h"
-#include "app/window/picture_button.h"
+#include "app/window/resource_names.h"
 
 namespace verevav {
 namespace {
@@ -134,7 +134,7 @@ QMenu* buildPopup(Popup which, QWidget* parent, const std::function<void(int)>& 
             continue;
         }
         QAction* action = menu->addAction(shown(item.label));
-        if (item.picture) action->setIcon(QIcon(resourcePicture(item.picture)));
+        if (item.picture) action->setIcon(QIcon(QString::fromStdString(menuPicturePath(item.picture))));
         const int id = item.id;
         QObject::connect(action, &QAction::triggered, action, [onCommand, id] { onCommand(id); });
     }

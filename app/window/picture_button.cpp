@@ -6,9 +6,7 @@
 
 namespace verevav {
 
-QPixmap resourcePicture(std::string_view name) {
-    return QPixmap(QString::fromStdString(resourcePath(name)));
-}
+QPixmap buttonPicture(std::string_view name) { return QPixmap(QString::fromStdString(buttonPicturePath(name))); }
 
 PictureButton::PictureButton(int id, QWidget* parent) : QLabel(parent), id_(id) {
     setAutoFillBackground(true);
@@ -20,7 +18,7 @@ PictureButton::PictureButton(int id, QWidget* parent) : QLabel(parent), id_(id) 
 
 void PictureButton::showPicture(std::string_view name) {
     picture_ = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    setPixmap(resourcePicture(name));
+    setPixmap(buttonPicture(name));
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event) {

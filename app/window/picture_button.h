@@ -29,7 +29,7 @@ private:
     QString picture_;
 };
 
-// The picture of a resource name, from the program's resources.
-QPixmap resourcePicture(std::string_view name);
+// A button picture by its name ("IMG_BITMAP_TX_ON"), from the program's resources.
+QPixmap buttonPicture(std::string_view name);
 
 }  // namespace verevav

@@ -1,0 +1,81 @@
+// The compiled-in pictures and help pages: every name the window uses is
+// there, at the size the layout expects, and the help pages link only to
+// each other.
+#include <QDirIterator>
+#include <QFile>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "app/window/resource_names.h"
+#include "app/window/resources.h"
+
+namespace verevav {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+class Resources : public ::testing::Test {
+protected:
+    void SetUp() override { loadResources(); }
+
+    static void expectPicture(const std::string& path, int width, int height) {
+        SCOPED_TRACE(path);
+        const QPixmap picture(q(path));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width(), width);
+        EXPECT_EQ(picture.height(), height);
+    }
+};
+
+TEST_F(Resources, EveryButtonPictureHasTheButtonsSize) {
+    for (const ButtonPicture& picture : kButtonPictures)
+        expectPicture(buttonPicturePath(picture.name), picture.width, picture.height);
+}
+
+TEST_F(Resources, EveryMenuNotchAndIconPictureLoads) {
+    for (std::string_view name : kMenuPictures) expectPicture(menuPicturePath(name), kMenuPictureSize, kMenuPictureSize);
+    for (std::string_view name : kNotchPictures)
+        expectPicture(notchPicturePath(name), kNotchPictureWidth, kNotchPictureHeight);
+    for (int size : kIconSizes) expectPicture(iconPath(size), size, size);
+}
+
+// A picture in the resources that no name points to is a misspelt name.
+TEST_F(Resources, EveryButtonPictureInTheResourcesIsNamed) {
+    std::set<std::string> named;
+    for (const ButtonPicture& picture : kButtonPictures) named.insert(buttonPicturePath(picture.name));
+    int found = 0;
+    for (QDirIterator it(":/buttons"); it.hasNext();) {
+        const std::string path = it.next().toStdString();
+        EXPECT_TRUE(named.count(path)) << path;
+        ++found;
+    }
+    EXPECT_EQ(found, static_cast<int>(kButtonPictures.size()));
+}
+
+TEST_F(Resources, HelpPagesArePresentAndLinkOnlyToEachOther) {
+    const QRegularExpression link(R"(<a\s+href="([^"#]*)(#[^"]*)?")", QRegularExpression::CaseInsensitiveOption);
+    for (std::string_view page : kHelpPages) {
+        SCOPED_TRACE(std::string(page));
+        QFile file(q(helpPagePath(page)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(html.contains("<title>")) << "every page has a title";
+        EXPECT_FALSE(html.contains("<script", Qt::CaseInsensitive));
+        for (auto match = link.globalMatch(html); match.hasNext();) {
+            const std::string target = match.next().captured(1).toStdString();
+            if (target.empty()) continue;  // a link within the page
+            EXPECT_NE(std::find(kHelpPages.begin(), kHelpPages.end(), target), kHelpPages.end())
+                << "link to " << target;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace verevav
