@@ -20,6 +20,7 @@ struct CallbackSummary {
     std::int64_t p999Ns = 0;   // upper edge of the bucket holding the 99.9th percentile
     std::int64_t medianNs = 0;
     std::int64_t troubled = 0; // calls that the library flagged with an underflow or overflow
+    std::int64_t mostFrames = 0; // the largest buffer of one call
 };
 
 class CallbackTimes {
@@ -28,8 +29,9 @@ public:
     static constexpr int kBuckets = 40 * kSubBuckets;
 
     // The callback's thread.
-    void record(std::int64_t ns, bool troubled) {
+    void record(std::int64_t ns, bool troubled, std::int64_t frames = 0) {
         if (ns < 0) ns = 0;
+        if (frames > mostFrames_.load(std::memory_order_relaxed)) mostFrames_.store(frames, std::memory_order_relaxed);
         auto& bucket = buckets_[static_cast<std::size_t>(bucketOf(ns))];
         bucket.store(bucket.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         if (ns > worstNs_.load(std::memory_order_relaxed)) worstNs_.store(ns, std::memory_order_relaxed);
@@ -49,6 +51,7 @@ public:
         }
         s.worstNs = worstNs_.load(std::memory_order_relaxed);
         s.troubled = troubled_.load(std::memory_order_relaxed);
+        s.mostFrames = mostFrames_.load(std::memory_order_relaxed);
         s.medianNs = std::min(s.worstNs, percentile(counts, s.calls, 500));
         s.p999Ns = std::min(s.worstNs, percentile(counts, s.calls, 999));
         return s;
@@ -86,6 +89,7 @@ private:
     std::array<std::atomic<std::int64_t>, kBuckets> buckets_{};
     std::atomic<std::int64_t> worstNs_{0};
     std::atomic<std::int64_t> troubled_{0};
+    std::atomic<std::int64_t> mostFrames_{0};
     std::atomic<std::int64_t> calls_{0};
 };
 

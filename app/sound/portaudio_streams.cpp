@@ -27,7 +27,7 @@ int receiveCallback(const void* input, void* output, unsigned long frames, const
     auto& s = *static_cast<PortAudioStreams::Slot*>(userData);
     captureFrames(*s.rings, static_cast<const float*>(input), frames, kChannels);
     if (output) std::fill_n(static_cast<float*>(output), frames * kChannels, 0.0f);
-    s.times.record(nanosecondsSince(t0), troubled(flags));
+    s.times.record(nanosecondsSince(t0), troubled(flags), static_cast<std::int64_t>(frames));
     return paContinue;
 }
 
@@ -36,7 +36,7 @@ int transmitCallback(const void*, void* output, unsigned long frames, const PaSt
     const auto t0 = std::chrono::steady_clock::now();
     auto& s = *static_cast<PortAudioStreams::Slot*>(userData);
     playFrames(*s.rings, static_cast<float*>(output), frames, kChannels);
-    s.times.record(nanosecondsSince(t0), troubled(flags));
+    s.times.record(nanosecondsSince(t0), troubled(flags), static_cast<std::int64_t>(frames));
     return paContinue;
 }
 
@@ -79,7 +79,7 @@ int PortAudioStreams::watch(std::chrono::steady_clock::time_point now) {
         if (!dead) {
             const std::int64_t calls = s->times.calls();
             if (calls != s->callsSeen) {
-                if (s->callsSeen >= 0) s->calledSinceStart = true;
+                s->calledSinceStart = true;
                 s->callsSeen = calls;
                 s->quietSince = now;
             }
@@ -183,7 +183,8 @@ bool PortAudioStreams::startStream(Slot& s, bool reportErrors) {
         if (reportErrors) recordError(s.kind, err);
         return false;
     }
-    s.callsSeen = -1;
+    s.callsSeen = s.times.calls();
+    s.quietSince = std::chrono::steady_clock::now();
     s.calledSinceStart = false;
     return true;
 }

@@ -101,7 +101,7 @@ public:
         void* stream = nullptr;  // PaStream*
         bool wanted = false;     // should be running
         CallbackTimes times;
-        std::int64_t callsSeen = -1;
+        std::int64_t callsSeen = 0;        // callbacks counted at the last look
         std::chrono::steady_clock::time_point quietSince{};
         bool calledSinceStart = false;
         int failedReopens = 0;
