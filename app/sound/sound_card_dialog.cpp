@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +27,8 @@ QComboBox* deviceCombo(QWidget* parent, int id, const std::vector<std::string>& 
     combo->setEditable(false);
     for (const std::string& entry : entries) combo->addItem(QString::fromStdString(entry));
     combo->setCurrentIndex(selected >= 0 && selected < combo->count() ? selected : -1);
+    // Device names can be long: the open list is as wide as the longest.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
     return combo;
 }
 
