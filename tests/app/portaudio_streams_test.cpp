@@ -1,0 +1,246 @@
+// The sound streams on a real sound server: a private PulseAudio with one
+// null sink whose monitor is the default input, so what the transmit stream
+// plays comes back into the receive stream.
+#include "app/sound/portaudio_streams.h"
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/sound_server.h"
+
+namespace verevav {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::SoundServer;
+
+class SoundStreams : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!SoundServer::installed()) return;
+        server_ = new SoundServer;
+        if (!server_->start({"cable"})) {
+            startError_ = server_->error();
+            delete server_;
+            server_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (!SoundServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
+        ASSERT_NE(server_, nullptr) << startError_;
+    }
+
+    // The station's start-up: both streams opened, receive left running.
+    static void startUp(PortAudioStreams& streams) {
+        streams.startReceive();
+        streams.stopReceive();
+        streams.startTransmit();
+        streams.stopTransmit();
+        streams.startReceive();
+    }
+
+    // Waits (generously) until the callback of a stream has run a few more
+    // times, looking after the streams as the shell's timer does: on a busy
+    // machine a stream on the sound server may die and be restarted.
+    static bool callbacksRun(PortAudioStreams& streams, StreamKind kind) {
+        const std::int64_t before = streams.callbackTimes(kind).calls();
+        for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+            if (streams.callbackTimes(kind).calls() > before + 10) return true;
+            streams.watch();
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    static void drain(SampleRing& ring) {
+        float sink[256];
+        while (ring.pop(sink) > 0) {}
+    }
+
+    static inline SoundServer* server_ = nullptr;
+    static inline std::string startError_;
+    AudioRings rings_;
+};
+
+TEST_F(SoundStreams, StartUpOpensBothAndLeavesOnlyReceiveRunning) {
+    PortAudioStreams streams(rings_, 0, 0);
+    startUp(streams);
+    ASSERT_FALSE(streams.takeError()) << "no error expected";
+    EXPECT_TRUE(streams.isOpen(StreamKind::Receive));
+    EXPECT_TRUE(streams.isOpen(StreamKind::Transmit));
+    EXPECT_TRUE(streams.isActive(StreamKind::Receive));
+    EXPECT_FALSE(streams.isActive(StreamKind::Transmit));
+    EXPECT_GT(streams.outputLatencyFrames(), 0);
+    EXPECT_TRUE(callbacksRun(streams, StreamKind::Receive));
+
+    streams.close();
+    EXPECT_FALSE(streams.isOpen(StreamKind::Receive));
+    EXPECT_FALSE(streams.isOpen(StreamKind::Transmit));
+    streams.close();  // again, and once more by the destructor: harmless
+}
+
+TEST_F(SoundStreams, AToneCrossesTheCableAtItsLevel) {
+    PortAudioStreams streams(rings_, 0, 0);
+    startUp(streams);
+    streams.startTransmit();  // both run, as for a moment on the way to transmitting
+    ASSERT_FALSE(streams.takeError());
+
+    // The pump's part: keep the transmit ring topped up, collect what comes
+    // back, and look after the streams. Every full second heard is measured:
+    // its power, and how much of it is the tone (one Goertzel bin). A busy
+    // machine may spoil a second; one clean second at the right level passes.
+    constexpr double kHz = 1500.0, kAmplitude = 0.5;
+    constexpr std::size_t kLead = 4000;
+    std::int64_t phase = 0;
+    std::vector<float> tone(kLead), heard;
+    float chunk[512];
+    double rms = 0, purity = 0;
+    const auto warmUp = std::chrono::steady_clock::now() + 1500ms;
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+        const std::size_t room = kLead - std::min(kLead, rings_.toPlay.size());
+        for (std::size_t i = 0; i < room; ++i, ++phase)
+            tone[i] = static_cast<float>(kAmplitude * std::sin(2 * std::numbers::pi * kHz * static_cast<double>(phase) / 8000.0));
+        rings_.framesPushed += static_cast<std::int64_t>(rings_.toPlay.push(std::span<const float>(tone.data(), room)));
+        for (std::size_t n; (n = rings_.received.pop(chunk)) > 0;)
+            if (std::chrono::steady_clock::now() > warmUp) heard.insert(heard.end(), chunk, chunk + n);
+        if (heard.size() >= 8000) {
+            double power = 0, s1 = 0, s2 = 0;
+            const double k = 2 * std::cos(2 * std::numbers::pi * kHz / 8000.0);
+            for (std::size_t i = 0; i < 8000; ++i) {
+                const double x = heard[i];
+                power += x * x;
+                const double s0 = x + k * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            rms = std::sqrt(power / 8000.0);
+            purity = (s1 * s1 + s2 * s2 - k * s1 * s2) * 2 / 8000.0 / power;  // the tone's share of the power
+            heard.erase(heard.begin(), heard.begin() + 8000);
+            if (purity > 0.95 && std::abs(rms - kAmplitude / std::sqrt(2.0)) < 0.05 * kAmplitude) break;
+        }
+        streams.watch();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_NEAR(rms, kAmplitude / std::sqrt(2.0), 0.05 * kAmplitude);
+    EXPECT_GT(purity, 0.95) << "not a clean tone";
+    EXPECT_FALSE(streams.takeError());
+}
+
+TEST_F(SoundStreams, WatchRestartsAStreamThatStoppedByItself) {
+    for (StreamKind kind : {StreamKind::Receive, StreamKind::Transmit}) {
+        SCOPED_TRACE(kind == StreamKind::Receive ? "receive" : "transmit");
+        PortAudioStreams streams(rings_, 0, 0);
+        startUp(streams);
+        if (kind == StreamKind::Transmit) {
+            streams.startTransmit();
+            streams.stopReceive();
+        }
+        const StreamKind other = kind == StreamKind::Receive ? StreamKind::Transmit : StreamKind::Receive;
+        ASSERT_TRUE(callbacksRun(streams, kind));
+
+        const int restarts = streams.restarts();
+        streams.stopBehindBack(kind);
+        ASSERT_FALSE(streams.isActive(kind));
+        EXPECT_EQ(streams.watch(), 1);
+        EXPECT_EQ(streams.restarts(), restarts + 1);
+        EXPECT_TRUE(streams.isActive(kind));
+        EXPECT_FALSE(streams.isActive(other)) << "the stopped stream stays stopped";
+        EXPECT_TRUE(callbacksRun(streams, kind));
+        EXPECT_FALSE(streams.takeError());
+        drain(rings_.received);
+    }
+}
+
+TEST_F(SoundStreams, WatchRestartsAStreamWhoseCallbackWentQuiet) {
+    PortAudioStreams streams(rings_, 0, 0);
+    startUp(streams);
+    ASSERT_TRUE(callbacksRun(streams, StreamKind::Receive));
+    streams.watch();  // a look while the callbacks run...
+    ASSERT_TRUE(callbacksRun(streams, StreamKind::Receive));  // ...and they run on after it
+
+    // A suspended sink stops the callbacks while the stream still counts as active.
+    ASSERT_EQ(server_->pactl("suspend-sink cable 1"), 0);
+    std::int64_t calls = -1;
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < end && streams.callbackTimes(StreamKind::Receive).calls() != calls;) {
+        calls = streams.callbackTimes(StreamKind::Receive).calls();
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_EQ(streams.callbackTimes(StreamKind::Receive).calls(), calls) << "the callbacks did not stop";
+    ASSERT_TRUE(streams.isActive(StreamKind::Receive));
+
+    const int restarts = streams.restarts();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(streams.watch(now), 0) << "it has run since the last look";
+    EXPECT_EQ(streams.watch(now + 5s), 1);
+    EXPECT_EQ(streams.restarts(), restarts + 1);
+    ASSERT_EQ(server_->pactl("suspend-sink cable 0"), 0);
+    EXPECT_TRUE(callbacksRun(streams, StreamKind::Receive));
+    EXPECT_FALSE(streams.takeError());
+}
+
+TEST_F(SoundStreams, WatchLeavesAStreamThatWasStoppedOnPurpose) {
+    PortAudioStreams streams(rings_, 0, 0);
+    startUp(streams);
+    streams.stopReceive();  // paused
+    EXPECT_EQ(streams.watch(std::chrono::steady_clock::now() + 1h), 0);
+    EXPECT_FALSE(streams.isActive(StreamKind::Receive));
+    EXPECT_FALSE(streams.isActive(StreamKind::Transmit));
+    EXPECT_EQ(streams.restarts(), 0);
+}
+
+TEST_F(SoundStreams, RestartReopensBothAndLeavesReceiveRunningEvenWhileTransmitting) {
+    PortAudioStreams streams(rings_, 0, 0);
+    startUp(streams);
+    streams.startTransmit();  // the way to transmitting
+    streams.stopReceive();
+    ASSERT_TRUE(callbacksRun(streams, StreamKind::Transmit));
+
+    streams.restart(1, 1);  // the first device listed
+    ASSERT_FALSE(streams.takeError());
+    EXPECT_TRUE(streams.isActive(StreamKind::Receive));
+    EXPECT_FALSE(streams.isActive(StreamKind::Transmit));
+    EXPECT_TRUE(streams.isOpen(StreamKind::Transmit));
+    EXPECT_TRUE(callbacksRun(streams, StreamKind::Receive));
+    streams.watch();
+    EXPECT_FALSE(streams.isActive(StreamKind::Transmit)) << "the stopped transmit stream is not revived";
+}
+
+TEST_F(SoundStreams, AStreamThatCannotOpenRecordsTheErrorOnce) {
+    struct Case {
+        int inputEntry, outputEntry;
+        bool transmitFirst;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {99, 0, false, "Portaudio input error"},
+        {0, 99, false, "Portaudio input error"},  // the receive stream opens the output device too
+        {0, -1, true, "Portaudio output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        PortAudioStreams streams(rings_, c.inputEntry, c.outputEntry);
+        if (c.transmitFirst) streams.startTransmit();
+        startUp(streams);
+        const auto error = streams.takeError();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->caption, c.caption);
+        EXPECT_EQ(error->text, "Invalid device");
+        EXPECT_FALSE(streams.takeError()) << "taken once";
+        EXPECT_FALSE(streams.isOpen(StreamKind::Receive));
+        EXPECT_EQ(streams.watch(), 0);
+        EXPECT_EQ(streams.outputLatencyFrames(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace verevav
