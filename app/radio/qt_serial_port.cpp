@@ -1,5 +1,7 @@
 #include "app/radio/qt_serial_port.h"
 
+#include <filesystem>
+
 #include <QDeadlineTimer>
 #include <QMetaObject>
 
@@ -39,7 +41,12 @@ SerialOpenResult QtSerialPort::open(const std::string& devicePath, const SerialL
     // A name without a folder would be looked for in /dev by QSerialPort.
     if (devicePath.empty() || devicePath.front() != '/') return {false, "Not a device path: " + devicePath};
 
-    port_.setPortName(QString::fromStdString(devicePath));
+    // The device itself, not the link to it: the lock that keeps other
+    // programs out is named after the path, and must be the same whether
+    // the port was chosen by its by-id link or its /dev name.
+    std::error_code error;
+    const std::filesystem::path device = std::filesystem::canonical(devicePath, error);
+    port_.setPortName(QString::fromStdString(error ? devicePath : device.string()));
     port_.setBaudRate(line.baudRate);
     port_.setDataBits(static_cast<QSerialPort::DataBits>(line.dataBits));
     port_.setParity(parity);
@@ -105,7 +112,10 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
     if (lost_ || !port_.isOpen()) return;
     lost_ = true;
-    const QString reason = port_.errorString();
+    // A read that finds the line hung up fails without an error of its own,
+    // and the system's text is then that of some earlier call.
+    const QString reason = error == QSerialPort::ReadError ? QStringLiteral("The device hung up or was unplugged")
+                                                            : port_.errorString();
     // Not from inside QSerialPort's own notification: close and report on
     // the next turn of the event loop, where a slot may also open a message box.
     QMetaObject::invokeMethod(this, [this, reason] {

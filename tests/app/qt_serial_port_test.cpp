@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,54 +134,67 @@ TEST_F(SerialPty, OpenFailures) {
         EXPECT_TRUE(port.open(device, line).opened);
 }
 
-// A port is this program's alone: a second opening of the same device fails
-// until the first is closed.
+// A port is this program's alone: a second opening of the same device, by
+// the same name or by the device the link points to, fails until the first
+// is closed.
 TEST_F(SerialPty, APortIsOpenedOnlyOnce) {
-    ASSERT_TRUE(port.open(pty.programEnd(), k9600N81).opened);
-    QtSerialPort second;
-    const SerialOpenResult busy = second.open(pty.programEnd(), k9600N81);
-    EXPECT_FALSE(busy.opened);
-    EXPECT_FALSE(busy.error.empty());
-    port.close();
-    EXPECT_TRUE(second.open(pty.programEnd(), k9600N81).opened);
+    const std::string device = std::filesystem::canonical(pty.programEnd()).string();
+    ASSERT_NE(device, pty.programEnd());
+    for (const std::string& other : {pty.programEnd(), device}) {
+        SCOPED_TRACE(other);
+        ASSERT_TRUE(port.open(pty.programEnd(), k9600N81).opened);
+        QtSerialPort second;
+        const SerialOpenResult busy = second.open(other, k9600N81);
+        EXPECT_FALSE(busy.opened);
+        EXPECT_FALSE(busy.error.empty());
+        port.close();
+        EXPECT_TRUE(second.open(other, k9600N81).opened);
+    }
 }
 
-// The far end goes away while the port is open (as a USB adapter pulled out):
-// one report, the port closed, and keying afterwards neither writes nor
-// crashes, in either mode, until the port is opened again.
+// The far end goes away while the port is open (as a USB adapter pulled out),
+// found by the port itself while idle or by a write while transmitting: one
+// report, the port closed, and keying afterwards neither writes nor crashes,
+// in either mode, until the port is opened again.
 TEST_F(SerialPty, ALostPortIsReportedOnceAndKeyingDoesNothing) {
-    LostReports lost(port);
-    ASSERT_TRUE(port.open(pty.programEnd(), k9600N81).opened);
-    RigKeying keying(port);
-    keying.state.keyingMode = KeyingMode::Cat;
-    selectRig(keying.state, kRigTable[12]);
-    keying.keyRadio();
-    EXPECT_EQ(pty.read(3), "TX;");
+    for (const bool transmitting : {false, true}) {
+        SCOPED_TRACE(transmitting ? "lost while transmitting" : "lost while idle");
+        PtyPair gone;
+        ASSERT_TRUE(gone.started());
+        QtSerialPort lostPort;
+        LostReports lost(lostPort);
+        ASSERT_TRUE(lostPort.open(gone.programEnd(), k9600N81).opened);
+        RigKeying keying(lostPort);
+        keying.state.keyingMode = KeyingMode::Cat;
+        selectRig(keying.state, kRigTable[12]);
+        keying.keyRadio();
+        EXPECT_EQ(gone.read(3), "TX;");
 
-    pty.stop();
-    ASSERT_TRUE(processEventsUntil([&] { return !lost.reasons.empty(); }));
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(lost.reasons.front().isEmpty());
+        gone.stop();
+        if (transmitting) keying.unkeyRadio();  // this write fails as well
+        ASSERT_TRUE(processEventsUntil([&] { return !lost.reasons.empty(); }));
+        EXPECT_FALSE(lostPort.isOpen());
+        EXPECT_FALSE(lost.reasons.front().isEmpty());
 
-    keying.unkeyRadio();
-    keying.keyRadio();
-    keying.state.keyingMode = KeyingMode::Ptt;
-    keying.keyRadio();
-    keying.unkeyRadio();
-    EXPECT_FALSE(port.write("TX;"));
-    keying.closePort();
-    PtyPair other;
-    ASSERT_TRUE(other.started());
-    settle();
-    EXPECT_EQ(lost.reasons.size(), 1u);
+        keying.keyRadio();
+        keying.unkeyRadio();
+        keying.state.keyingMode = KeyingMode::Ptt;
+        keying.keyRadio();
+        keying.unkeyRadio();
+        EXPECT_FALSE(lostPort.write("TX;"));
+        keying.closePort();
+        settle();
+        EXPECT_EQ(lost.reasons.size(), 1u);
 
-    // Applying again: a new device opens and keys as before.
-    ASSERT_TRUE(port.open(other.programEnd(), k9600N81).opened);
-    keying.state.keyingMode = KeyingMode::Cat;
-    keying.keyRadio();
-    EXPECT_EQ(other.read(3), "TX;");
-    settle();
-    EXPECT_EQ(lost.reasons.size(), 1u);
+        // Applying again: another device opens and keys as before.
+        ASSERT_TRUE(lostPort.open(pty.programEnd(), k9600N81).opened);
+        keying.state.keyingMode = KeyingMode::Cat;
+        keying.keyRadio();
+        EXPECT_EQ(pty.read(3), "TX;");
+        lostPort.close();
+        settle();
+        EXPECT_EQ(lost.reasons.size(), 1u);
+    }
 }
 
 }  // namespace
