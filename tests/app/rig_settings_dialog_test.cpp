@@ -1,0 +1,154 @@
+// The PTT/CAT dialog as the operator uses it, on a pseudo-terminal pair: the
+// port and rig it shows, the mode buttons, Apply that fails and Apply that
+// opens the port.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/radio/qt_serial_port.h"
+#include "app/radio/rig_settings_dialog.h"
+#include "pty_pair.h"
+#include "rig/rig_commands.h"
+#include "rig/rig_port.h"
+
+namespace verevav {
+namespace {
+
+using testing::PtyPair;
+using testing::settle;
+
+struct Shown {
+    std::string text, caption, detail;
+    bool operator==(const Shown&) const = default;
+};
+
+class RigDialogWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!pty.started()) GTEST_SKIP() << "socat is needed for a pseudo-terminal pair";
+        settings = {pty.programEnd(), 9600, "N", 8, 1, 6, "FEFE76E01C0001FD", "FEFE76E01C0000FD"};
+    }
+    // The dialog on screen with the given port list; its messages recorded.
+    std::unique_ptr<RigSettingsDialog> open(std::optional<std::vector<std::string>> ports) {
+        auto dialog = std::make_unique<RigSettingsDialog>(nullptr, settings, rig, port, std::move(ports));
+        dialog->setMessageShow([this](QWidget*, const RigMessage& m) {
+            shown.push_back({std::string(m.text), std::string(m.caption), m.detail});
+        });
+        dialog->show();
+        settle();
+        return dialog;
+    }
+
+    PtyPair pty;
+    RigSettings settings;
+    RigState rig;
+    QtSerialPort port;
+    std::vector<Shown> shown;
+};
+
+TEST_F(RigDialogWindow, ShowsTheHeldPortTheRigAndTheMode) {
+    rig.keyingMode = KeyingMode::CatFromFile;
+    auto dialog = open(std::vector<std::string>{"/dev/ttyS0", pty.programEnd(), "/dev/ttyS1"});
+    EXPECT_EQ(dialog->windowTitle(), "PTT/CAT settings");
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->portBox()->count(), 3);
+    EXPECT_EQ(dialog->portBox()->currentText().toStdString(), pty.programEnd());
+    EXPECT_EQ(dialog->rigBox()->count(), 17);
+    EXPECT_EQ(dialog->rigBox()->currentText(), "76,ICOM 7200");
+    EXPECT_TRUE(dialog->modeButton(KeyingMode::CatFromFile)->isChecked());
+    EXPECT_FALSE(dialog->modeButton(KeyingMode::Ptt)->isChecked());
+    EXPECT_TRUE(shown.empty());
+
+    // A device set up by hand, such as this pty, is in the system's list only
+    // because it is the held port; a held port that is gone is not offered.
+    const auto ports = rigDialogPorts(settings);
+    ASSERT_TRUE(ports.has_value());
+    EXPECT_EQ(std::count(ports->begin(), ports->end(), pty.programEnd()), 1);
+    RigSettings gone = settings;
+    gone.portName += "-gone";
+    const auto without = rigDialogPorts(gone);
+    EXPECT_EQ(std::count(without->begin(), without->end(), gone.portName), 0);
+}
+
+TEST_F(RigDialogWindow, NoPortListIsReportedOnceWhenShown) {
+    auto dialog = open(std::nullopt);
+    EXPECT_EQ(dialog->portBox()->count(), 0);
+    dialog->hide();
+    dialog->show();
+    settle();
+    EXPECT_EQ(shown, (std::vector<Shown>{{"No comports", "Comport error", ""}}));
+}
+
+// The mode buttons act at once; Cancel keeps the mode and touches neither
+// the port, the settings nor the commands.
+TEST_F(RigDialogWindow, ModeButtonsActAtOnceAndHoldAfterCancel) {
+    auto dialog = open(std::vector<std::string>{pty.programEnd()});
+    dialog->modeButton(KeyingMode::Cat)->click();
+    EXPECT_EQ(rig.keyingMode, KeyingMode::Cat);
+    dialog->modeButton(KeyingMode::CatFromFile)->click();
+    EXPECT_EQ(rig.keyingMode, KeyingMode::CatFromFile);
+    dialog->rigBox()->setCurrentIndex(12);
+    const RigSettings before = settings;
+    dialog->cancelButton()->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(rig.keyingMode, KeyingMode::CatFromFile);
+    EXPECT_EQ(rig.commandForm, CommandForm::None);
+    EXPECT_EQ(settings.rigIndex, before.rigIndex);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(shown.empty());
+}
+
+// A port that does not open: the message (with the system's reason beside
+// it), no port open any more, the dialog still open, the rig unchanged.
+TEST_F(RigDialogWindow, ApplyWithAPortThatDoesNotOpenStaysOpen) {
+    ASSERT_TRUE(port.open(pty.programEnd(), {}).opened);  // the port applied before
+    auto dialog = open(std::vector<std::string>{pty.programEnd()});
+    for (const std::string& typed : {pty.programEnd() + "-gone", std::string()}) {
+        SCOPED_TRACE(typed);
+        shown.clear();
+        dialog->portBox()->setEditText(QString::fromStdString(typed));
+        dialog->rigBox()->setCurrentIndex(12);
+        dialog->applyButton()->click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "Comport already open or no comport available");
+        EXPECT_EQ(shown[0].caption, "Comport Error");
+        EXPECT_FALSE(shown[0].detail.empty());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(settings.rigIndex, 6);
+        EXPECT_EQ(rig.commandForm, CommandForm::None);
+    }
+}
+
+// Apply opens the chosen port (typed by hand here) and selects the rig; a pty
+// cannot drop its modem lines, so both line messages come, and Apply goes on.
+TEST_F(RigDialogWindow, ApplyOpensThePortAndSelectsTheRig) {
+    auto dialog = open(std::vector<std::string>{"/dev/ttyS0"});
+    dialog->portBox()->setEditText(QString::fromStdString(pty.programEnd()));
+    dialog->rigBox()->setCurrentIndex(12);
+    dialog->modeButton(KeyingMode::Cat)->click();
+    dialog->applyButton()->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(shown, (std::vector<Shown>{{"Error Clearing DTR", "Comport Error", ""},
+                                         {"Error Clearing CTS", "Comport Error", ""}}));
+    ASSERT_TRUE(port.isOpen());
+    EXPECT_EQ(settings.portName, pty.programEnd());
+    EXPECT_EQ(settings.rigIndex, 12);
+    keyRadio(rig, port);
+    EXPECT_EQ(pty.read(3), "TX;");
+}
+
+}  // namespace
+}  // namespace verevav
