@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ TEST_F(RigDialogWindow, ShowsTheHeldPortTheRigAndTheMode) {
     const auto ports = rigDialogPorts(settings);
     ASSERT_TRUE(ports.has_value());
     EXPECT_EQ(std::count(ports->begin(), ports->end(), pty.programEnd()), 1);
+    EXPECT_EQ(std::set<std::string>(ports->begin(), ports->end()).size(), ports->size());  // each once
     RigSettings gone = settings;
     gone.portName += "-gone";
     const auto without = rigDialogPorts(gone);
