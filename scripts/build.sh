@@ -17,7 +17,7 @@ case "${1:-}" in
     # only there.
     export CC=clang CXX=clang++
     dir=build-tsan
-    options=(-DVEREVAV_TSAN=ON -DVEREVAV_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    options=(-DVEREVAV_TSAN=ON -DVEREVAV_BENCHMARKS=OFF -DVEREVAV_DESKTOP=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
     targets=(--target verevav_thread_tests) ;;
   *)
     dir=build

@@ -57,6 +57,11 @@ public:
     PortAudioStreams(const PortAudioStreams&) = delete;
     PortAudioStreams& operator=(const PortAudioStreams&) = delete;
 
+    // The setup file's entries, told by the station before it first starts a stream.
+    void useDevices(int inputEntry, int outputEntry) override {
+        inputEntry_ = inputEntry;
+        outputEntry_ = outputEntry;
+    }
     void startReceive() override;
     void stopReceive() override;
     void startTransmit() override;

@@ -1,0 +1,333 @@
+#include "app/desktop_station.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/operator_commands.h"
+#include "app/radio/rig_settings_dialog.h"
+#include "app/sound/sound_card_dialog.h"
+#include "app/window/menu_checks.h"
+#include "app/window/text_window.h"
+#include "rig/rig_commands.h"
+#include "selcall/relay_and_alert.h"
+#include "station/commands.h"
+#include "station/run_mode.h"
+
+namespace verevav {
+
+namespace {
+constexpr int kTurnMs = 10;  // the pump's period
+}
+
+DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainWindow& window)
+    : window_(window),
+      timers_([this] { return clock_.nsecsElapsed() / 125000; }),  // 8000 samples a second
+      audio_(rings_, 0, 0),
+      radio_(serial_),
+      station_(workingFolder, StationPorts{window.receiveScreen(), window.monitorScreen(), window.transmitWindow(),
+                                           *this, timers_, *this, *this, audio_, radio_}) {
+    clock_.start();
+    pumpTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&pumpTimer_, &QTimer::timeout, this, [this] { turn(); });
+
+    window_.onCommand = [this](int id) { command(id); };
+    window_.onHeardListSelected = [this](int index) {
+        if (stopped_) return;
+        selectHeardListItem(station_, index);
+        carryOutRequests();
+    };
+    window_.onBrightness = [this](int value) { station_.brightness = value; };
+    window_.transmitWindow().typingBlocked = [this] { return station_.flags.pictureSending; };
+
+    // A serial adapter pulled out while the program runs: said once; the
+    // station goes on receiving and keying does nothing until the port is
+    // chosen again.
+    connect(&serial_, &QtSerialPort::portLost, this, [this](const QString& reason) {
+        requests_.push_back([this, reason] {
+            QMessageBox::warning(&window_, "Comport Error", "The serial port has gone away: " + reason);
+        });
+        QTimer::singleShot(0, this, [this] { carryOutRequests(); });
+    });
+}
+
+DesktopStation::~DesktopStation() { stop(); }
+
+DesktopStation::StartResult DesktopStation::start() {
+    installHelpPages(station_.paths.workingFolder);
+    startUp(station_);
+    if (auto error = audio_.takeError()) {
+        endForSoundError(*error);
+        return StartResult::SoundFailed;
+    }
+    // The slider holds the brightness within 0 to 100, and the station takes it back from there.
+    window_.brightnessSlider().setValue(station_.brightness);
+    station_.brightness = window_.brightnessSlider().value();
+    window_.showHeardList(station_.protocol.heardList.items);
+
+    PumpSettings settings;
+    settings.outputLatencyFrames = audio_.outputLatencyFrames();
+    pump_ = std::make_unique<StationPump>(station_, timers_, rings_, settings);
+    pumpTimer_.start(kTurnMs);
+
+    // The PTT/CAT dialog comes before the main window is shown; the station
+    // already receives meanwhile.
+    runRigDialog(nullptr);
+    if (stopped_) return StartResult::Stopped;
+
+    window_.showCallsign(station_.profile.callsign);
+    settingsChanged();
+    placeWindow();
+    window_.transmitWindow().setFocus();
+    return StartResult::Running;
+}
+
+void DesktopStation::placeWindow() {
+    const WindowPlacement& p = station_.window;
+    window_.move(p.x, p.y);
+    window_.resize(std::max(p.width, 1), std::max(p.height, 1));
+    window_.show();
+    // The saved size is the outer one, frame included; the frame is known only once shown.
+    const QSize frame = window_.frameGeometry().size() - window_.size();
+    if (!frame.isEmpty()) window_.resize(std::max(p.width - frame.width(), 1), std::max(p.height - frame.height(), 1));
+    window_.move(p.x, p.y);
+}
+
+void DesktopStation::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    pumpTimer_.stop();
+    const QRect outer = window_.frameGeometry();
+    if (window_.isVisible()) station_.window = WindowPlacement{outer.x(), outer.y(), outer.width(), outer.height()};
+    const SetupSaveResult saved = shutDown(station_);
+    writeTimingReport();
+    audio_.close();
+    if (!saved.saved) std::fprintf(stderr, "verevav: the setup file was not saved: %s\n", saved.reason.c_str());
+}
+
+// For the benchmarks: with VEREVAV_TIMING naming a file, how late the pump's
+// turns came and how long the sound callbacks took, written at the end.
+void DesktopStation::writeTimingReport() const {
+    const char* file = std::getenv("VEREVAV_TIMING");
+    if (!file || !*file) return;
+    std::FILE* out = std::fopen(file, "w");
+    if (!out) return;
+    std::int64_t seen = 0, p999 = 0;
+    for (std::size_t ms = 0; ms < timing_.gapsByMs.size(); ++ms) {
+        seen += timing_.gapsByMs[ms];
+        if (seen * 1000 >= std::max<std::int64_t>(timing_.turns - 1, 1) * 999) {
+            p999 = static_cast<std::int64_t>(ms) + 1;
+            break;
+        }
+    }
+    std::fprintf(out, "pump: %lld turns every %d ms; gap between turns: worst %.1f ms, 99.9%% below %lld ms\n",
+                 static_cast<long long>(timing_.turns), kTurnMs, static_cast<double>(timing_.worstGapUs) / 1000.0,
+                 static_cast<long long>(p999));
+    for (StreamKind kind : {StreamKind::Receive, StreamKind::Transmit}) {
+        const CallbackSummary c = audio_.callbackTimes(kind).summary();
+        std::fprintf(out, "%s callback: %lld calls; median %.1f us, 99.9%% %.1f us, worst %.1f us; %lld flagged\n",
+                     kind == StreamKind::Receive ? "receive" : "transmit", static_cast<long long>(c.calls),
+                     static_cast<double>(c.medianNs) / 1000.0, static_cast<double>(c.p999Ns) / 1000.0,
+                     static_cast<double>(c.worstNs) / 1000.0, static_cast<long long>(c.troubled));
+    }
+    std::fprintf(out, "streams restarted: %d\n", audio_.restarts());
+    std::fclose(out);
+}
+
+void DesktopStation::turn() {
+    if (stopped_ || !pump_) return;
+    const std::int64_t now = clock_.nsecsElapsed() / 1000;
+    if (lastTurnUs_ >= 0) {
+        const std::int64_t gap = now - lastTurnUs_;
+        timing_.worstGapUs = std::max(timing_.worstGapUs, gap);
+        ++timing_.gapsByMs[static_cast<std::size_t>(std::min<std::int64_t>(gap / 1000, 1000))];
+    }
+    lastTurnUs_ = now;
+    ++timing_.turns;
+
+    pump_->run();
+    audio_.watch();
+    if (auto error = audio_.takeError()) {
+        endForSoundError(*error);
+        return;
+    }
+    carryOutRequests();
+}
+
+void DesktopStation::carryOutRequests() {
+    // A request may open a window with its own event loop, under which the
+    // pump turns again and may add requests: take them one at a time.
+    while (!requests_.empty()) {
+        auto request = std::move(requests_.front());
+        requests_.erase(requests_.begin());
+        request();
+    }
+}
+
+void DesktopStation::endForSoundError(const SoundError& error) {
+    pumpTimer_.stop();
+    QMessageBox::warning(window_.isVisible() ? &window_ : nullptr, QString::fromStdString(error.caption),
+                         QString::fromStdString(error.text));
+    // The program ends with code 1 and without saving: the devices that
+    // failed are not written over the ones that worked.
+    stopped_ = true;
+    station_.closed = true;
+    audio_.close();
+    QCoreApplication::exit(1);
+}
+
+void DesktopStation::command(int id) {
+    if (stopped_) return;
+    switch (id) {
+        case 201:
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(station_.paths.heardLog.string())));
+            break;
+        case 202:
+            if (renameHeardLog(station_.paths.heardLog, localTime()))
+                QMessageBox::information(&window_, kHeardLogRenamedCaption, kHeardLogRenamedText);
+            break;
+        case 203:
+            if (const auto file = chooseFileToSend(&window_)) {
+                if (const auto text = fileToSendText(*file)) station_.ports.transmitWindow.insertAtCaret(*text);
+            }
+            break;
+        case 212:
+            openSoundSettings();
+            window_.transmitWindow().setFocus();
+            break;
+        case 215:
+        case 216:
+        case 224:
+        case 225:
+        case 226: {
+            auto* page = new TextWindow(&window_);
+            page->showPage(station_.paths.workingFolder / "Help" / helpPageName(id));
+            page->show();
+            window_.transmitWindow().setFocus();
+            break;
+        }
+        case 219:
+            showAbout(&window_);
+            window_.transmitWindow().setFocus();
+            break;
+        case 222: launchPlotTool(station_.paths.workingFolder); break;
+        case 328:
+        case 329:
+        case 330:
+        case 331:
+        case 332:
+        case 333: editScreen(id); break;
+        case 4003: runRigDialog(&window_); break;
+        case 4010: runSoundCardDialog(); break;
+        case 221:
+        case 4052:
+        case 4053: break;  // the station's text dialogs are still to come
+        case 4050: break;
+        default:
+            if (pump_) pump_->command(id);
+            break;
+    }
+    carryOutRequests();
+}
+
+void DesktopStation::editScreen(int command) {
+    ScreenWidget& screen = command <= 330 ? window_.receiveScreen() : window_.monitorScreen();
+    switch (command) {
+        case 328:
+        case 331: screen.copy(); break;
+        case 329:
+        case 332: screen.paste(); break;
+        default:
+            if (pump_) pump_->command(kPauseButton);  // reading the whole screen: the station pauses
+            screen.selectAll();
+            break;
+    }
+}
+
+void DesktopStation::runRigDialog(QWidget* owner) {
+    RigSettingsDialog dialog(owner, station_.rig, radio_.state, serial_, rigDialogPorts(station_.rig));
+    dialog.exec();
+    loadFileCommands(radio_.state, station_.rig);
+    if (owner) window_.transmitWindow().setFocus();
+}
+
+void DesktopStation::runSoundCardDialog() {
+    const auto chosen = selectSoundCard(deviceEntries(audio_.devices()),
+                                        SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice}, &window_);
+    if (!chosen) return;
+    station_.modem.inputDevice = chosen->inputEntry;
+    station_.modem.outputDevice = chosen->outputEntry;
+    audio_.restart(chosen->inputEntry, chosen->outputEntry);
+    if (auto error = audio_.takeError()) {
+        endForSoundError(*error);
+        return;
+    }
+    window_.transmitWindow().setFocus();
+}
+
+// The station's ports for the window.
+
+void DesktopStation::showPicture(int button, std::string_view picture) {
+    if (PictureButton* b = window_.button(button)) b->showPicture(picture);
+}
+
+void DesktopStation::heardListChanged(const std::vector<std::string>& items) { window_.showHeardList(items); }
+
+void DesktopStation::settingsChanged() { window_.menu().setChecked(checkedMenuItems(station_)); }
+
+void DesktopStation::focusTransmitWindow() { window_.transmitWindow().setFocus(); }
+
+void DesktopStation::openAlert(const AlertRecord& alert, const std::string& text) {
+    requests_.push_back([this, alert, text] {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, "ALERT", fromWindows1252(text), QMessageBox::Ok, &window_);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+        // The acknowledgement is queued once the operator has seen the alert.
+        connect(box, &QMessageBox::finished, this, [this, alert] {
+            if (stopped_) return;
+            onAlertClosed(station_.protocol, alert);
+            window_.transmitWindow().setFocus();
+        });
+        box->show();
+    });
+}
+
+void DesktopStation::beep(int, int) { QApplication::beep(); }
+
+void DesktopStation::openPictureReceiver(PictureMode) {}
+
+void DesktopStation::openRemotePictureSend(PictureMode, const std::string&) {}
+
+void DesktopStation::showReceivedFile(const std::string& path) {
+    requests_.push_back([this, path] {
+        auto* view = new TextWindow(&window_);
+        view->showReceivedFile(path);
+        view->show();
+    });
+}
+
+void DesktopStation::openFolder(const std::string& path) {
+    requests_.push_back(
+        [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); });
+}
+
+void DesktopStation::windowTimerTick(int timerId) {
+    if (timerId == kWaterfallTimer) window_.repaintDisplay();
+}
+
+LocalTime DesktopStation::localTime() const {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return LocalTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
+
+std::uint32_t DesktopStation::next() { return QRandomGenerator::global()->bounded(0x7fffffffu); }
+
+}  // namespace verevav

@@ -1,0 +1,101 @@
+#pragma once
+// The desktop program's station: the station core with its ports realised by
+// the main window, the sound card and the serial port, turned by a short
+// timer on the UI thread.
+//
+// Each turn of the pump runs the station's timers, queued clicks, received
+// audio and transmit audio (station/pump.h). What a turn asks of the screen
+// that needs an event loop of its own (a message box, a window) is recorded
+// and carried out after the turn, never inside it.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/radio/qt_serial_port.h"
+#include "app/sound/portaudio_streams.h"
+#include "app/window/main_window.h"
+#include "modem/audio/audio_rings.h"
+#include "station/pump.h"
+#include "station/rig_keying.h"
+#include "station/station.h"
+#include "station/timer_table.h"
+
+namespace verevav {
+
+class DesktopStation final : public QObject, private StationUi, private StationClock, private RandomSource {
+public:
+    DesktopStation(const std::filesystem::path& workingFolder, MainWindow& window);
+    ~DesktopStation() override;
+
+    enum class StartResult { Running, SoundFailed, Stopped };
+    // The start-up, in order: help pages, the station core (setup file,
+    // listings, sound streams, timers), the slider, the PTT/CAT dialog, the
+    // title and the saved window placement; then the window is shown.
+    StartResult start();
+    // Saves the setup file, stops the timers and the sound, unkeys a keyed
+    // radio and closes its port. Runs once; later calls do nothing.
+    void stop();
+    bool stopped() const { return stopped_; }
+
+    Station& station() { return station_; }
+    // An operator's command: a button, a key, a menu or popup item.
+    void command(int id);
+
+    // How late the pump's turns came, for the benchmarks: the longest gap
+    // between two turns, and the gaps counted by whole milliseconds.
+    struct PumpTiming {
+        std::int64_t turns = 0;
+        std::int64_t worstGapUs = 0;
+        std::vector<std::int64_t> gapsByMs = std::vector<std::int64_t>(1001, 0);
+    };
+    const PumpTiming& pumpTiming() const { return timing_; }
+    const PortAudioStreams& sound() const { return audio_; }
+
+private:
+    // StationUi
+    void showPicture(int button, std::string_view picture) override;
+    void heardListChanged(const std::vector<std::string>& items) override;
+    void settingsChanged() override;
+    void focusTransmitWindow() override;
+    void openAlert(const AlertRecord& alert, const std::string& text) override;
+    void beep(int hz, int milliseconds) override;
+    void openPictureReceiver(PictureMode mode) override;
+    void openRemotePictureSend(PictureMode mode, const std::string& path) override;
+    void showReceivedFile(const std::string& path) override;
+    void openFolder(const std::string& path) override;
+    void windowTimerTick(int timerId) override;
+    // StationClock and RandomSource
+    LocalTime localTime() const override;
+    std::uint32_t next() override;
+
+    void turn();
+    void carryOutRequests();
+    void endForSoundError(const SoundError& error);
+    void runRigDialog(QWidget* owner);
+    void runSoundCardDialog();
+    void editScreen(int command);
+    void placeWindow();
+    void writeTimingReport() const;
+
+    MainWindow& window_;
+    QElapsedTimer clock_;
+    TimerTable timers_;
+    AudioRings rings_;
+    PortAudioStreams audio_;
+    QtSerialPort serial_;
+    RigKeying radio_;
+    Station station_;
+    std::unique_ptr<StationPump> pump_;
+    QTimer pumpTimer_;
+    std::vector<std::function<void()>> requests_;  // carried out after the turn
+    PumpTiming timing_;
+    std::int64_t lastTurnUs_ = -1;
+    bool stopped_ = false;
+};
+
+}  // namespace verevav

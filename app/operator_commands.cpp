@@ -1,0 +1,111 @@
+#include "app/operator_commands.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/window/resource_names.h"
+
+namespace verevav {
+
+namespace {
+constexpr std::streamsize kFileToSendBytes = 20000;
+}  // namespace
+
+std::string helpPageName(int command) {
+    switch (command) {
+        case 215: return std::string(kHelpPages[0]);
+        case 226: return std::string(kHelpPages[1]);
+        case 216: return std::string(kHelpPages[2]);
+        case 224: return std::string(kHelpPages[3]);
+        case 225: return std::string(kHelpPages[4]);
+        default: return {};
+    }
+}
+
+void installHelpPages(const std::filesystem::path& workingFolder) {
+    std::error_code ignored;
+    const std::filesystem::path help = workingFolder / "Help";
+    std::filesystem::create_directory(help, ignored);
+    for (std::string_view page : kHelpPages) {
+        const std::filesystem::path target = help / page;
+        if (std::filesystem::exists(target, ignored)) continue;
+        QFile source(QString::fromStdString(helpPagePath(page)));
+        if (!source.open(QIODevice::ReadOnly)) continue;
+        const QByteArray bytes = source.readAll();
+        std::ofstream out(target, std::ios::binary);
+        out.write(bytes.constData(), bytes.size());
+    }
+}
+
+bool renameHeardLog(const std::filesystem::path& heardLog, const LocalTime& now) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Heardlog_%02d_%02d_%02d_%02d_%02d.txt", now.year, now.month, now.day, now.hour,
+                  now.minute);
+    const std::filesystem::path target = heardLog.parent_path() / name;
+    // A link fails when the name is taken, so an earlier renamed log is never replaced.
+    if (::link(heardLog.c_str(), target.c_str()) != 0) return false;
+    if (::unlink(heardLog.c_str()) != 0) {
+        ::unlink(target.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> fileToSendText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(static_cast<std::size_t>(kFileToSendBytes), '\0');
+    in.read(text.data(), kFileToSendBytes);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return "[" + file.filename().string() + "]" + text;
+}
+
+std::optional<std::filesystem::path> chooseFileToSend(QWidget* parent) {
+    QFileDialog dialog(parent, "Select SMALL text file to send");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({"Text Files (*.TXT *.txt)", "HTM Files (*.htm)", "All Files (*)"});
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+void showAbout(QWidget* parent) {
+    QMessageBox box(QMessageBox::NoIcon, "VEREVAV v1.00",
+                    "VEREVAV, a weak signal keyboard text mode\n"
+                    "using Incremental Frequency shift Keying (IFK),\n"
+                    "with some features found in DOREDIR.\n"
+                    "This version 18 November 2017\n"
+                    "\n\n\n\n\n\n",
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void openSoundSettings() {
+    for (const char* program : {"pavucontrol", "pavucontrol-qt", "gnome-control-center"}) {
+        const QString found = QStandardPaths::findExecutable(program);
+        if (found.isEmpty()) continue;
+        QStringList arguments;
+        if (QString(program) == "gnome-control-center") arguments << "sound";
+        QProcess::startDetached(found, arguments);
+        return;
+    }
+}
+
+void launchPlotTool(const std::filesystem::path& workingFolder) {
+    for (const char* name : {"VOZirev", "VOZirev.exe"}) {
+        const QFileInfo tool(QString::fromStdString((workingFolder / name).string()));
+        if (!tool.isFile() || !tool.isExecutable()) continue;
+        QProcess::startDetached(tool.absoluteFilePath(), {}, tool.absolutePath());
+        return;
+    }
+}
+
+}  // namespace verevav

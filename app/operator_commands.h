@@ -1,0 +1,39 @@
+#pragma once
+// The commands that the desktop program carries out itself, around the
+// station core: help pages, the About box, the heard log, the file to send,
+// the sound settings and the plot tool.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "state/station_ports.h"
+
+class QWidget;
+
+namespace verevav {
+
+// The help page of a Help menu item (215, 226, 216, 224, 225), or "".
+std::string helpPageName(int command);
+// Copies every help page the working folder's Help/ lacks from the program.
+void installHelpPages(const std::filesystem::path& workingFolder);
+
+// Menu 202: "Heardlog_YYYY_MM_DD_hh_mm.txt" beside it; never replaces a file
+// already there. True when renamed.
+bool renameHeardLog(const std::filesystem::path& heardLog, const LocalTime& now);
+inline constexpr const char* kHeardLogRenamedText = "Heardlog successfully renamed";
+inline constexpr const char* kHeardLogRenamedCaption = "heardlog status";
+
+// Menu 203: what to insert for a chosen file: "[name]" and at most the first
+// 20000 bytes of it. Nothing when it cannot be read.
+std::optional<std::string> fileToSendText(const std::filesystem::path& file);
+// The file chooser of menu 203; nothing when cancelled.
+std::optional<std::filesystem::path> chooseFileToSend(QWidget* parent);
+
+void showAbout(QWidget* parent);
+// Menu 212: the desktop's sound settings, when one is installed.
+void openSoundSettings();
+// Menu 222: the plot tool, when the working folder holds it.
+void launchPlotTool(const std::filesystem::path& workingFolder);
+
+}  // namespace verevav

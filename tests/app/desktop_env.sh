@@ -1,0 +1,66 @@
+# Sourced by the desktop tests: a virtual X display and a sound server whose
+# null sinks are the "air" between programs, both started for the test alone
+# and stopped when it ends. Needs xvfb, xauth, xdotool, pulseaudio.
+
+WORK=$(mktemp -d /tmp/verevav-desktop.XXXXXX)
+STARTED=()
+
+finish() {
+    for pid in "${STARTED[@]}"; do kill "$pid" 2>/dev/null || true; done
+    if [[ -n "${PULSE_SERVER:-}" ]]; then pulseaudio -k 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    if [[ "${KEEP_WORK:-}" == 1 ]]; then echo "test folder kept: $WORK"; else rm -rf "$WORK"; fi
+}
+trap finish EXIT
+
+need() {
+    for program in "$@"; do
+        command -v "$program" >/dev/null || { echo "missing $program: run scripts/setup.sh"; exit 1; }
+    done
+}
+
+# A display of its own: Xvfb picks a free number and writes it to fd 3.
+start_display() {
+    need Xvfb xdotool
+    exec 3>"$WORK/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    STARTED+=($!)
+    for _ in $(seq 100); do [[ -s "$WORK/display" ]] && break; sleep 0.1; done
+    exec 3>&-
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    echo "display $DISPLAY"
+}
+
+# A sound server with two null sinks at 8000 Hz, cable_ab and cable_ba.
+start_air() {
+    need pulseaudio pactl
+    local air="$WORK/air"
+    mkdir -p "$air"
+    export PULSE_RUNTIME_PATH="$air" PULSE_SERVER="unix:$air/native" PULSE_STATE_PATH="$air" HOME="${HOME:-$WORK}"
+    pulseaudio --daemonize=yes -n --disable-shm=yes --exit-idle-time=-1 --log-target="file:$air/log" \
+        -L "module-native-protocol-unix socket=$air/native auth-anonymous=1" \
+        -L "module-null-sink sink_name=cable_ab rate=8000 format=float32le channels=2" \
+        -L "module-null-sink sink_name=cable_ba rate=8000 format=float32le channels=2"
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && return; sleep 0.2; done
+    echo "the sound server did not start:"; cat "$air/log"; exit 1
+}
+
+# Waits for a window whose title matches; prints its id.
+wait_window() {
+    local name=$1 seconds=${2:-60} id
+    for _ in $(seq $((seconds * 5))); do
+        id=$(xdotool search --name "$name" 2>/dev/null | head -n 1 || true)
+        [[ -n "$id" ]] && { echo "$id"; return; }
+        sleep 0.2
+    done
+    echo "no window '$name' after ${seconds}s" >&2
+    return 1
+}
+
+# Dismisses the PTT/CAT dialog as an operator would: Cancel, by its key.
+dismiss_rig_dialog() {
+    local id
+    id=$(wait_window "^PTT/CAT settings$" 60)
+    xdotool windowfocus --sync "$id"
+    xdotool key Escape
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Two programs on one sound server: A plays into cable_ab and hears
+# cable_ba, B the other way round. A's operator drops a signal report query
+# for B into A's Shared/Data.txt; A sends it, B decodes it and answers; the
+# answer must reach A's message log, and each station must have heard the
+# other. At 0.5 baud this takes three to four minutes.
+#   two_stations_test.sh VEREVAV
+set -euo pipefail
+verevav=$1
+source "$(dirname "$0")/desktop_env.sh"
+start_display
+start_air
+
+setup_station() {  # folder callsign
+    mkdir -p "$WORK/$1"
+    printf 'COM0\n9600\nN\n8\n1\n0\n30\n%s\n0\n0\nCQ CQ CQ de %s\nnoplace\nFEFE76E01C0001FD\nFEFE76E01C0000FD\n%s\n0\n943\n575\nAA99zz30\nNo message\n' \
+        "$2" "$2" "$3" >"$WORK/$1/VEZIVUz100_setup.txt"
+}
+setup_station a G0AAA 0
+setup_station b G0BBB 960
+
+start_station() {  # folder sink source
+    (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 exec "$verevav" >"$WORK/$1.log" 2>&1) &
+    STARTED+=($!)
+    dismiss_rig_dialog
+    wait_window "^ VEREVAV v1.00  $4" 30 >/dev/null
+}
+start_station a cable_ab cable_ba.monitor G0AAA
+start_station b cable_ba cable_ab.monitor G0BBB
+echo "both stations are up"
+sleep 3
+
+printf 'G0BBB?' >"$WORK/a/Shared/Data.txt"
+echo "A's query is in A's Shared/Data.txt"
+
+deadline=$((SECONDS + 420))
+answered=""
+while (( SECONDS < deadline )); do
+    if grep -qs "G0AAA snr=" "$WORK"/a/*Messagelog.txt; then answered=yes; break; fi
+    sleep 5
+done
+echo "--- A's message log"; cat "$WORK"/a/*Messagelog.txt 2>/dev/null || true
+echo "--- A's heard log"; cat "$WORK/a/Heardlog.txt" 2>/dev/null || true
+echo "--- B's heard log"; cat "$WORK/b/Heardlog.txt" 2>/dev/null || true
+[[ -n "$answered" ]] || { echo "no answer from B within 7 minutes"; tail -n 20 "$WORK"/a.log "$WORK"/b.log; exit 1; }
+grep -q "G0BBB" "$WORK/a/Heardlog.txt" || { echo "A has not logged B"; exit 1; }
+grep -q "G0AAA" "$WORK/b/Heardlog.txt" || { echo "B has not logged A"; exit 1; }
+echo "ok"
