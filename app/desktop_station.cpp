@@ -51,7 +51,9 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
     // chosen again.
     connect(&serial_, &QtSerialPort::portLost, this, [this](const QString& reason) {
         requests_.push_back([this, reason] {
-            QMessageBox::warning(&window_, "Comport Error", "The serial port has gone away: " + reason);
+            QMessageBox::warning(&window_, "Comport Error",
+                                 "The radio's serial port is gone (" + reason +
+                                     "). The station goes on receiving; choose the port again under PTT/CAT.");
         });
         QTimer::singleShot(0, this, [this] { carryOutRequests(); });
     });
@@ -152,7 +154,8 @@ void DesktopStation::turn() {
     ++timing_.turns;
 
     pump_->run();
-    audio_.watch();
+    // A stream that stopped by itself is noticed within a quarter second.
+    if (timing_.turns % 25 == 0) audio_.watch();
     if (auto error = audio_.takeError()) {
         endForSoundError(*error);
         return;
