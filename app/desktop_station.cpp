@@ -38,6 +38,10 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
     connect(&pumpTimer_, &QTimer::timeout, this, [this] { turn(); });
 
     window_.onCommand = [this](int id) { command(id); };
+    window_.onClose = [this] {
+        stop();
+        QCoreApplication::exit(0);
+    };
     window_.onHeardListSelected = [this](int index) {
         if (stopped_) return;
         selectHeardListItem(station_, index);
@@ -234,6 +238,9 @@ void DesktopStation::command(int id) {
         case 4050: break;
         default:
             if (pump_) pump_->command(id);
+            // A command chosen from the heard list's menu waits in the transmit
+            // window: the keys go there, so Enter sends it.
+            if (id >= 4500 && id <= 4514) window_.transmitWindow().setFocus();
             break;
     }
     carryOutRequests();

@@ -58,10 +58,6 @@ int main(int argc, char** argv) {
 
     verevav::MainWindow window;
     verevav::DesktopStation station(std::filesystem::current_path(), window);
-    window.onClose = [&station] {
-        station.stop();
-        QCoreApplication::exit(0);
-    };
 
     // Ctrl+C and a polite kill end the program as closing the window does:
     // a keyed radio is unkeyed and the setup file saved.

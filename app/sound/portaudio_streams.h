@@ -37,7 +37,9 @@ struct SoundError {
 struct SoundOptions {
     double sampleRate = 8000.0;
     // Zero: the library chooses the size of each callback.
-    unsigned long framesPerBuffer = 16;
+    // 8 ms a callback: small enough for the transmit lead, and through a sound
+    // server's ALSA plugin four times fewer wake-ups than 16 frames.
+    unsigned long framesPerBuffer = 64;
     // The library's smallest latency glitches on a sound server; 50 ms does not.
     double suggestedLatency = 0.050;
     // A callback that has not run for this long counts as stopped.

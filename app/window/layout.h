@@ -39,6 +39,11 @@ enum class Control {
 inline constexpr int kDesignClientWidth = 927;
 inline constexpr int kDesignClientHeight = 518;
 
+// The smallest client area the window allows: the QTC button just clears the
+// notch buttons, and the transmit window keeps a few lines.
+inline constexpr int kMinimumClientWidth = 913;
+inline constexpr int kMinimumClientHeight = 438;
+
 using WindowLayout = std::array<ControlRect, static_cast<std::size_t>(Control::Count)>;
 
 WindowLayout layoutControls(int clientWidth, int clientHeight);

@@ -136,6 +136,9 @@ MainWindow::MainWindow() {
     }
 
     menu_ = buildMainMenu(menuBar(), [this](int id) { command(id); });
+    // Narrower than this, the right-hand buttons would slide over the notch
+    // buttons; lower, the transmit window would close to nothing.
+    client_->setMinimumSize(kMinimumClientWidth, kMinimumClientHeight);
     transmitWindow_->setFocus();
 }
 

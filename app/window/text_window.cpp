@@ -1,6 +1,7 @@
 #include "app/window/text_window.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -23,6 +24,10 @@ TextWindow::TextWindow(QWidget* parent) : QDialog(parent) {
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
     layout->addWidget(browser_);
+    // A followed link names the page it led to.
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        if (url.isLocalFile()) setWindowTitle(QFileInfo(url.toLocalFile()).fileName());
+    });
     auto* folder = new QPushButton("Open the folder", this);
     connect(folder, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder_.string()))); });

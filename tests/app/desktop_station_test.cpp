@@ -1,0 +1,106 @@
+// The station on the desktop, in one process: real sound streams on a
+// private sound server, the radio on a pseudo-terminal, the window on Qt's
+// offscreen platform. An operator keys the radio by CAT and closes the
+// program while transmitting: the radio must hear the receive command, and
+// the setup file must keep the port.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "app/desktop_station.h"
+#include "app/radio/rig_settings_dialog.h"
+#include "pty_pair.h"
+#include "rig/port_name.h"
+#include "rig/rig_state.h"
+#include "sound_server.h"
+#include "tests/read_file.h"
+
+namespace verevav {
+namespace {
+
+using namespace std::string_literals;
+
+std::string zeroPadded(std::string bytes) {
+    bytes.resize(kRigCommandBytes, '\0');
+    return bytes;
+}
+
+// Answers the dialogs of the start-up as an operator would: "Use CAT" and
+// Apply in the PTT/CAT dialog, OK in any message box (a pty refuses the
+// modem lines, which the dialog reports).
+class Operator {
+public:
+    Operator() {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { act(); });
+        timer_.start();
+    }
+    int messages = 0;
+
+private:
+    void act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++messages;
+            box->accept();
+        } else if (auto* rig = qobject_cast<RigSettingsDialog*>(modal)) {
+            rig->modeButton(KeyingMode::Cat)->click();
+            // Apply opens message boxes of its own: clicked from the event loop, so this returns first.
+            QMetaObject::invokeMethod(rig->applyButton(), &QPushButton::click, Qt::QueuedConnection);
+        }
+    }
+    QTimer timer_;
+};
+
+TEST(DesktopStation, ClosingWhileTransmittingUnkeysTheRadioAndSavesTheSetup) {
+    testing::SoundServer air;
+    if (!testing::SoundServer::installed()) GTEST_SKIP() << "pulseaudio is needed";
+    ASSERT_TRUE(air.start()) << air.error();
+    air.route("cable");
+    testing::PtyPair pty;
+    if (!pty.started()) GTEST_SKIP() << "socat is needed";
+
+    QTemporaryDir folder;
+    const std::filesystem::path work = folder.path().toStdString();
+    {
+        // The radio's port and "76,ICOM 7200" chosen before; everything else as new.
+        std::ofstream setup(work / "VEZIVUz100_setup.txt");
+        setup << pty.programEnd() << "\n9600\nN\n8\n1\n6\n30\nG0TST\n0\n0\nCQ\nhere\n"
+              << "FEFE76E01C0001FD\nFEFE76E01C0000FD\n0\n0\n943\n575\nAA99zz30\nNo message\n";
+    }
+    MainWindow window;
+    DesktopStation station(work, window);
+    Operator op;
+    ASSERT_EQ(station.start(), DesktopStation::StartResult::Running);
+    EXPECT_EQ(window.windowTitle(), " VEREVAV v1.00  G0TST");
+    EXPECT_TRUE(pty.drain().empty());  // Apply keys nothing
+
+    station.command(229);  // TX inhibit off: the silent cable must not count as a busy channel
+    station.station().ports.transmitWindow.replace("test de G0TST");
+    station.command(309);
+    EXPECT_EQ(pty.read(kRigCommandBytes), zeroPadded("\xFE\xFE\x76\xE0\x1C\x00\x01\xFD"s));
+    EXPECT_EQ(station.station().flags.runMode, RunMode::Transmitting);
+
+    window.close();  // as the operator closes it
+    EXPECT_TRUE(station.stopped());
+    EXPECT_EQ(pty.read(kRigCommandBytes), zeroPadded("\xFE\xFE\x76\xE0\x1C\x00\x00\xFD"s));
+    const std::string saved = readFile(work / "VEZIVUz100_setup.txt");
+    // The port is kept by a name that opens the same device again.
+    struct stat kept {}, used {};
+    ASSERT_EQ(::stat(portDevicePath(saved.substr(0, saved.find('\n'))).c_str(), &kept), 0);
+    ASSERT_EQ(::stat(pty.programEnd().c_str(), &used), 0);
+    EXPECT_EQ(kept.st_rdev, used.st_rdev);
+    EXPECT_NE(saved.find("\nG0TST\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace verevav
