@@ -28,12 +28,15 @@ wait_window "^ VEREVAV v1.00" 30 >/dev/null
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$pid/status"; }
-start_cpu=$(cpu) start=$SECONDS
-echo "seconds  rss_kib  cpu_share"
+start_cpu=$(cpu) start=$SECONDS last_cpu=$start_cpu last=$SECONDS
+echo "seconds  rss_kib  cpu_share_all  cpu_share_last_minute"
 while (( SECONDS - start < seconds )); do
     sleep $(( seconds < 60 ? seconds : 60 ))
-    used=$(( $(cpu) - start_cpu )) elapsed=$(( SECONDS - start ))
-    awk -v e="$elapsed" -v r="$(rss)" -v u="$used" -v t="$ticks" 'BEGIN { printf "%7d  %7d  %8.2f%%\n", e, r, 100 * u / t / e }'
+    now_cpu=$(cpu)
+    awk -v e="$(( SECONDS - start ))" -v r="$(rss)" -v u="$(( now_cpu - start_cpu ))" -v t="$ticks" \
+        -v lu="$(( now_cpu - last_cpu ))" -v le="$(( SECONDS - last ))" \
+        'BEGIN { printf "%7d  %7d  %12.2f%%  %12.2f%%\n", e, r, 100 * u / t / e, 100 * lu / t / le }'
+    last_cpu=$now_cpu last=$SECONDS
 done
 kill -TERM "$pid"
 wait "$pid" || true
