@@ -6,7 +6,8 @@
 // Each turn of the pump runs the station's timers, queued clicks, received
 // audio and transmit audio (station/pump.h). What a turn asks of the screen
 // that needs an event loop of its own (a message box, a window) is recorded
-// and carried out after the turn, never inside it.
+// and carried out after the turn, never inside it. The ports themselves are
+// in desktop_ports.cpp.
 
 #include <QElapsedTimer>
 #include <QObject>
