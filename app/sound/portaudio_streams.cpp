@@ -164,7 +164,12 @@ bool PortAudioStreams::open(Slot& s, bool reportErrors) {
     PaStreamParameters out = in;
     out.device = outputDeviceFor(list, outputEntry_);
     PaStream* stream = nullptr;
-    const PaError err = Pa_OpenStream(&stream, &in, &out, options_.sampleRate,
+    // Each stream opens only the direction it uses. The idle half of a
+    // full-duplex stream (silence played by the receive stream, input read by
+    // the transmit stream) gets the sound server's ALSA plugin spinning at
+    // most of a core after any stall of a few seconds, and never recovers.
+    const bool receive = s.kind == StreamKind::Receive;
+    const PaError err = Pa_OpenStream(&stream, receive ? &in : nullptr, receive ? nullptr : &out, options_.sampleRate,
                                       options_.framesPerBuffer ? options_.framesPerBuffer : paFramesPerBufferUnspecified,
                                       paNoFlag, s.kind == StreamKind::Receive ? receiveCallback : transmitCallback, &s);
     s.lastError = err;

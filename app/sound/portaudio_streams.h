@@ -1,10 +1,11 @@
 #pragma once
-// The sound card: two full-duplex PortAudio streams, both on the chosen input
-// and output devices, 2 channels of 32-bit float each way at 8000 Hz. The
-// receive stream's callback moves the left input channel into the received
-// ring and plays silence; the transmit stream's callback plays the toPlay ring
-// on both channels and ignores its input. The callbacks do nothing else: no
-// lock, no allocation, no logging (see modem/audio/audio_rings.h).
+// The sound card: two PortAudio streams, 2 channels of 32-bit float at
+// 8000 Hz. The receive stream records the chosen input device; its callback
+// moves the left channel into the received ring. The transmit stream plays
+// on the chosen output device; its callback plays the toPlay ring on both
+// channels. (Each opens only its own direction: see open().) The callbacks do
+// nothing else: no lock, no allocation, no logging (see
+// modem/audio/audio_rings.h).
 //
 // Every other call runs on the UI thread, inside the station's pump among
 // others, so nothing here opens a window: a stream that cannot be opened or

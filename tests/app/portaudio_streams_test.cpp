@@ -216,18 +216,21 @@ TEST_F(SoundStreams, RestartReopensBothAndLeavesReceiveRunningEvenWhileTransmitt
 }
 
 TEST_F(SoundStreams, AStreamThatCannotOpenRecordsTheErrorOnce) {
+    // Each stream opens only its own direction: a bad input device fails the
+    // receive stream alone, a bad output device the transmit stream alone.
     struct Case {
         int inputEntry, outputEntry;
         bool transmitFirst;
         const char* caption;
+        bool receiveOpen, transmitOpen;
     };
     const Case cases[] = {
-        {99, 0, false, "Portaudio input error"},
-        {0, 99, false, "Portaudio input error"},  // the receive stream opens the output device too
-        {0, -1, true, "Portaudio output error"},
+        {99, 0, false, "Portaudio input error", false, true},
+        {0, 99, false, "Portaudio output error", true, false},
+        {0, -1, true, "Portaudio output error", true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(std::string(c.caption) + (c.receiveOpen ? ", receive open" : ", receive closed"));
         PortAudioStreams streams(rings_, c.inputEntry, c.outputEntry);
         if (c.transmitFirst) streams.startTransmit();
         startUp(streams);
@@ -236,9 +239,10 @@ TEST_F(SoundStreams, AStreamThatCannotOpenRecordsTheErrorOnce) {
         EXPECT_EQ(error->caption, c.caption);
         EXPECT_EQ(error->text, "Invalid device");
         EXPECT_FALSE(streams.takeError()) << "taken once";
-        EXPECT_FALSE(streams.isOpen(StreamKind::Receive));
-        EXPECT_EQ(streams.watch(), 0);
-        EXPECT_EQ(streams.outputLatencyFrames(), 0);
+        EXPECT_EQ(streams.isOpen(StreamKind::Receive), c.receiveOpen);
+        EXPECT_EQ(streams.isOpen(StreamKind::Transmit), c.transmitOpen);
+        EXPECT_EQ(streams.watch(), 0) << "a stream that could not open is not retried behind the operator's back";
+        EXPECT_EQ(streams.outputLatencyFrames() > 0, c.transmitOpen);
     }
 }
 
