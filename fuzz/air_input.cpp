@@ -50,12 +50,16 @@ bool AirInput::playRange(std::span<const std::uint8_t> input, std::size_t begin,
     };
     while (i < end) {
         const std::uint8_t b = input[i++];
-        if (b == kRepeat) {  // not a step itself: the steps it repeats count
+        if (b == kRepeat) {  // a step for each repetition, and the steps it repeats
             const int times = argument();
             const std::size_t length = argument();
             const std::size_t pieceEnd = std::min(i + length, end);
-            for (int k = 0; k < times; ++k)
+            // Each repetition is charged a step, so that repeats of repeats of
+            // nothing cannot run without end.
+            for (int k = 0; k < times; ++k) {
+                if (steps_++ >= stepBudget) return false;
                 if (!playRange(input, i, pieceEnd)) return false;
+            }
             i = pieceEnd;
             continue;
         }
