@@ -139,14 +139,15 @@ TEST_F(StationDialogs, TextCrossesToWindows1252AndBackAndIsCutToCapacity) {
 }
 
 TEST(AlertWindow, ShowsTheTextCentredAndEscapeKeepsIt) {
-    const QString text = "At 05/03/2026, 09:07, XYZ sent:need help";
-    auto* alert = new AlertDialog(text);
+    // An alert that came on 5 March 2026 at 09:07, with a Windows-1252 e-acute.
+    const std::string text = alertWindowText({"XYZ", "need help caf\xe9"}, LocalTime{2026, 3, 5, 9, 7, 30});
+    auto* alert = new AlertDialog(fromWindows1252(text));
     int closed = 0, ok = 0;
     alert->onClosed = [&closed] { ++closed; };
     alert->onOk = [&ok] { ++ok; };
     alert->show();
     EXPECT_EQ(alert->windowTitle(), "ALERT");
-    EXPECT_EQ(alert->textEdit()->toPlainText(), text);
+    EXPECT_EQ(alert->textEdit()->toPlainText(), QString::fromUtf8("At 05/03/2026, 09:07, XYZ sent:need help caf\u00e9"));
     EXPECT_EQ(alert->textEdit()->alignment(), Qt::AlignHCenter);
     EXPECT_EQ(alert->parent(), nullptr);
     EXPECT_FALSE(alert->isModal());
