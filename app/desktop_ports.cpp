@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -26,18 +25,19 @@ void DesktopStation::settingsChanged() { window_.menu().setChecked(checkedMenuIt
 
 void DesktopStation::focusTransmitWindow() { window_.transmitWindow().setFocus(); }
 
+// Each alert has a window of its own; closing it queues the acknowledgement.
 void DesktopStation::openAlert(const AlertRecord& alert, const std::string& text) {
     requests_.push_back([this, alert, text] {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, "ALERT", fromWindows1252(text), QMessageBox::Ok, &window_);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setWindowFlag(Qt::WindowStaysOnTopHint);
-        // The acknowledgement is queued once the operator has seen the alert.
-        connect(box, &QMessageBox::finished, this, [this, alert] {
-            if (stopped_) return;
-            onAlertClosed(station_.protocol, alert);
-            window_.transmitWindow().setFocus();
-        });
-        box->show();
+        auto* dialog = new AlertDialog(fromWindows1252(text));
+        dialog->onOk = [this] {
+            if (!stopped_) window_.transmitWindow().setFocus();
+        };
+        dialog->onClosed = [this, alert] {
+            if (!stopped_) onAlertClosed(station_.protocol, alert);
+        };
+        std::erase_if(alerts_, [](const QPointer<AlertDialog>& open) { return open.isNull(); });
+        alerts_.emplace_back(dialog);
+        dialog->show();
     });
 }
 

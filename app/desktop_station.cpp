@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include "app/operator_commands.h"
 #include "app/radio/rig_settings_dialog.h"
 #include "app/sound/sound_card_dialog.h"
+#include "app/window/station_dialogs.h"
 #include "app/window/text_window.h"
 #include "rig/rig_commands.h"
 #include "station/commands.h"
 #include "station/run_mode.h"
+#include "station/text_keys.h"
 
 namespace verevav {
 
@@ -43,7 +46,10 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
         carryOutRequests();
     };
     window_.onBrightness = [this](int value) { station_.brightness = value; };
-    window_.transmitWindow().typingBlocked = [this] { return station_.flags.pictureSending; };
+    window_.transmitWindow().filterKey = [this](std::optional<unsigned char> typed) {
+        return transmitKey(typed, station_.flags);
+    };
+    connectTextKeysAndRightClicks();
 
     // A serial adapter pulled out while the program runs: said once; the
     // station goes on receiving and keying does nothing until the port is
@@ -58,7 +64,11 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
     });
 }
 
-DesktopStation::~DesktopStation() { stop(); }
+DesktopStation::~DesktopStation() {
+    stop();
+    // Alerts still open go with the program, acknowledging nothing.
+    for (const QPointer<AlertDialog>& alert : alerts_) delete alert.data();
+}
 
 DesktopStation::StartResult DesktopStation::start() {
     installHelpPages(station_.paths.workingFolder);
@@ -227,10 +237,10 @@ void DesktopStation::command(int id) {
         case 333: editScreen(id); break;
         case 4003: runRigDialog(&window_); break;
         case 4010: runSoundCardDialog(); break;
-        case 221:
-        case 4052:
-        case 4053: break;  // the station's text dialogs are still to come
-        case 4050: break;
+        case 221: editStationText(ProfileText::SoundingMessage); break;
+        case 4050: editStationText(ProfileText::Callsign); break;
+        case 4052: editStationText(ProfileText::Qth); break;
+        case 4053: editStationText(ProfileText::LocatorPower); break;
         default:
             if (pump_) pump_->command(id);
             // A command chosen from the heard list's menu waits in the transmit
@@ -253,6 +263,39 @@ void DesktopStation::editScreen(int command) {
             screen.selectAll();
             break;
     }
+}
+
+// F1 copies the heard list's selection into the transmit window; a right
+// click on QTC or QTH edits its text.
+void DesktopStation::connectTextKeysAndRightClicks() {
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &window_);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (stopped_) return;
+        helpKey(station_, window_.heardList().currentRow());
+        carryOutRequests();
+    });
+    for (auto [button, text] : {std::pair{kQtcButton, ProfileText::QtcMessage}, {kQthButton, ProfileText::Qth}}) {
+        if (PictureButton* b = window_.button(button)) {
+            b->onRightClick = [this, text](int) {
+                if (stopped_) return;
+                editStationText(text);
+                carryOutRequests();
+            };
+        }
+    }
+}
+
+// The dialog runs modally with the pump turning under it. After the callsign
+// dialog the title and the listings follow the callsign, whether it was
+// confirmed or not.
+void DesktopStation::editStationText(ProfileText which) {
+    StationTextDialog dialog(which, station_.profile, station_.flags);
+    dialog.onConfirmed = [this] { window_.transmitWindow().setFocus(); };
+    dialog.exec();
+    if (stopped_ || which != ProfileText::Callsign) return;
+    window_.showCallsign(station_.profile.callsign);
+    callsignChanged(station_);
 }
 
 void DesktopStation::runRigDialog(QWidget* owner) {

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -19,8 +20,10 @@
 
 #include "app/radio/qt_serial_port.h"
 #include "app/sound/portaudio_streams.h"
+#include "app/window/alert_dialog.h"
 #include "app/window/main_window.h"
 #include "modem/audio/audio_rings.h"
+#include "station/profile_edits.h"
 #include "station/pump.h"
 #include "station/rig_keying.h"
 #include "station/station.h"
@@ -80,6 +83,8 @@ private:
     void runRigDialog(QWidget* owner);
     void runSoundCardDialog();
     void editScreen(int command);
+    void connectTextKeysAndRightClicks();
+    void editStationText(ProfileText which);
     void placeWindow();
     void writeTimingReport() const;
 
@@ -94,6 +99,7 @@ private:
     std::unique_ptr<StationPump> pump_;
     QTimer pumpTimer_;
     std::vector<std::function<void()>> requests_;  // carried out after the turn
+    std::vector<QPointer<AlertDialog>> alerts_;    // open ALERT windows
     PumpTiming timing_;
     std::int64_t lastTurnUs_ = -1;
     bool stopped_ = false;

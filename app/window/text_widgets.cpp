@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "state/shell_flags.h"
 #include "state/windows1252.h"
 
 namespace verevav {
@@ -103,14 +104,37 @@ std::optional<unsigned char> TransmitWidget::takeFirst() {
     return static_cast<unsigned char>(taken[0]);
 }
 
+std::optional<unsigned char> typedCharacter(const QKeyEvent& event) {
+    const int key = event.key();
+    const bool control = event.modifiers() & Qt::ControlModifier;
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return control ? '\n' : '\r';
+        case Qt::Key_Escape: return 0x1b;
+        case Qt::Key_Backspace: return 0x08;
+        case Qt::Key_Tab: return '\t';
+        case Qt::Key_Delete: return std::nullopt;
+        default: break;
+    }
+    if (control && key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<unsigned char>(key - Qt::Key_A + 1);
+    const QString text = event.text();
+    if (text.isEmpty() || text.front().unicode() == 0x7f) return std::nullopt;
+    return static_cast<unsigned char>(toWindows1252(text.first(1)).front());
+}
+
 void TransmitWidget::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        if (onCommand) onCommand(key == Qt::Key_Escape ? 308 : 309);
+    const std::optional<unsigned char> typed = typedCharacter(*event);
+    const TransmitKey action = filterKey ? filterKey(typed) : transmitKey(typed, ShellFlags{});
+    if (action == TransmitKey::Discard) return;
+    if (const int command = commandOf(action)) {
+        if (onCommand) onCommand(command);
         return;
     }
-    const bool typed = !event->text().isEmpty() && !(event->modifiers() & Qt::ControlModifier);
-    if (typed && typingBlocked && typingBlocked()) return;
+    // Ctrl+Enter breaks the line, as Enter would in a plain edit.
+    if (typed == '\n') {
+        textCursor().insertText("\n");
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -5,17 +5,24 @@
 // TextArea and TransmitText ports, as Windows-1252 bytes; the widgets hold
 // Unicode.
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <functional>
 
 #include "state/text_area.h"
+#include "station/text_keys.h"
 
 namespace verevav {
 
 QString fromWindows1252(std::string_view bytes);
 // Characters without a Windows-1252 code become '?'.
 std::string toWindows1252(const QString& text);
+
+// The character a key types, as the transmit window's filter sees it:
+// control characters of key combinations included (Ctrl+V is 0x16, Ctrl+Enter
+// a line feed), nothing for keys that type none (arrows, Delete).
+std::optional<unsigned char> typedCharacter(const QKeyEvent& event);
 
 class ScreenWidget final : public QTextEdit, public TextArea {
 public:
@@ -35,7 +42,9 @@ public:
     std::optional<unsigned char> takeFirst() override;
 
     std::function<void(int command)> onCommand;  // Enter: TX (309); Escape: RX (308)
-    std::function<bool()> typingBlocked;         // while a picture is being sent
+    // What a typed character does (station/text_keys.h); without it, the
+    // rule for a station that sends no picture.
+    std::function<TransmitKey(std::optional<unsigned char> typed)> filterKey;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

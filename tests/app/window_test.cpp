@@ -104,8 +104,9 @@ TEST(TransmitWindow, EnterAndEscapeAreCommandsAndTypingWaitsForPictures) {
     TransmitWidget& tx = window.transmitWindow();
     std::vector<int> commands;
     window.onCommand = [&commands](int id) { commands.push_back(id); };
-    bool pictureSending = false;
-    tx.typingBlocked = [&pictureSending] { return pictureSending; };
+    ShellFlags flags;
+    bool& pictureSending = flags.pictureSending;
+    tx.filterKey = [&flags](std::optional<unsigned char> typed) { return transmitKey(typed, flags); };
     auto press = [&tx](int key, const QString& text) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(&tx, &event);
@@ -116,8 +117,9 @@ TEST(TransmitWindow, EnterAndEscapeAreCommandsAndTypingWaitsForPictures) {
     pictureSending = true;
     press(Qt::Key_B, "b");
     press(Qt::Key_Enter, "\r");
+    press(Qt::Key_Escape, "\x1b");
     EXPECT_EQ(tx.text(), "a");
-    EXPECT_EQ(commands, (std::vector<int>{309, 308, 309}));
+    EXPECT_EQ(commands, (std::vector<int>{309, 308, 309, 308}));
 }
 
 TEST(Screens, KeepEachAppendsColourAndShowNoControlCharacters) {
