@@ -41,7 +41,9 @@ TEST(ProfileEdits, OkCutsToCapacityThenRemovesLineBreaks) {
         EXPECT_EQ(fieldOf(p, c.which), c.stored) << static_cast<int>(c.which) << " " << c.edited.substr(0, 20);
         for (ProfileText other : {ProfileText::Callsign, ProfileText::QtcMessage, ProfileText::Qth,
                                   ProfileText::SoundingMessage}) {
-            if (other != c.which) EXPECT_EQ(fieldOf(p, other), "old");
+            if (other != c.which) {
+                EXPECT_EQ(fieldOf(p, other), "old");
+            }
         }
     }
 }
