@@ -10,6 +10,8 @@
 #include "app/operator_commands.h"
 #include "app/radio/rig_settings_dialog.h"
 #include "app/sound/sound_card_dialog.h"
+#include "app/window/notch_dialog.h"
+#include "app/window/station_display.h"
 #include "app/window/text_window.h"
 #include "rig/rig_commands.h"
 #include "station/commands.h"
@@ -43,6 +45,10 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
         carryOutRequests();
     };
     window_.onBrightness = [this](int value) { station_.brightness = value; };
+    // The mouse handlers run outside the pump: the notch dialog may open from there.
+    bindSpectrumDisplay(window_, station_, [this] {
+        if (!stopped_) runNotchDialog(station_.receiver->notches);
+    });
     window_.transmitWindow().typingBlocked = [this] { return station_.flags.pictureSending; };
 
     // A serial adapter pulled out while the program runs: said once; the
