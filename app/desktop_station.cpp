@@ -64,7 +64,10 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
     });
 }
 
-DesktopStation::~DesktopStation() { stop(); }
+DesktopStation::~DesktopStation() {
+    stop();
+    unbindSpectrumDisplay(window_);
+}
 
 DesktopStation::StartResult DesktopStation::start() {
     installHelpPages(station_.paths.workingFolder);

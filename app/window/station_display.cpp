@@ -18,4 +18,13 @@ void bindSpectrumDisplay(MainWindow& window, Station& station, std::function<voi
     };
 }
 
+void unbindSpectrumDisplay(MainWindow& window) {
+    window.displayFrame = nullptr;
+    window.onLeftButtonDown = nullptr;
+    window.onMouseMove = nullptr;
+    window.onLeftButtonUp = nullptr;
+    window.onRightButtonDown = nullptr;
+    window.onButtonRightClick = nullptr;
+}
+
 }  // namespace verevav

@@ -12,5 +12,7 @@
 namespace verevav {
 
 void bindSpectrumDisplay(MainWindow& window, Station& station, std::function<void()> openNotchDialog);
+// Before the station goes: the window paints an empty display and ignores the mouse.
+void unbindSpectrumDisplay(MainWindow& window);
 
 }  // namespace verevav
