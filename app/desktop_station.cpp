@@ -12,6 +12,8 @@
 #include "app/radio/rig_settings_dialog.h"
 #include "app/sound/sound_card_dialog.h"
 #include "app/window/station_dialogs.h"
+#include "app/window/notch_dialog.h"
+#include "app/window/station_display.h"
 #include "app/window/text_window.h"
 #include "rig/rig_commands.h"
 #include "station/commands.h"
@@ -50,6 +52,10 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
         return transmitKey(typed, station_.flags);
     };
     connectTextKeysAndRightClicks();
+    // The mouse handlers run outside the pump: the notch dialog may open from there.
+    bindSpectrumDisplay(window_, station_, [this] {
+        if (!stopped_) runNotchDialog(station_.receiver->notches);
+    });
 
     // A serial adapter pulled out while the program runs: said once; the
     // station goes on receiving and keying does nothing until the port is
@@ -68,6 +74,7 @@ DesktopStation::~DesktopStation() {
     stop();
     // Alerts still open go with the program, acknowledging nothing.
     for (const QPointer<AlertDialog>& alert : alerts_) delete alert.data();
+    unbindSpectrumDisplay(window_);
 }
 
 DesktopStation::StartResult DesktopStation::start() {

@@ -22,4 +22,7 @@ inline constexpr int kBandFirstBin = 2992;
 inline constexpr int kBandLastBin = 3292;
 inline constexpr int kBandBins = kBandLastBin - kBandFirstBin + 1;  // 301
 
+// The spectrum display: window column x shows FFT bin x + 2934 (1500 Hz at column 138).
+inline constexpr int kColumnToBin = 2934;
+
 }  // namespace verevav

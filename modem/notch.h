@@ -5,6 +5,9 @@
 #include <array>
 #include <span>
 
+#include "modem/modem_constants.h"
+#include "modem/pixel.h"
+
 namespace verevav {
 
 struct NotchFilter {
@@ -26,9 +29,45 @@ inline NotchBank defaultNotches() {
     return bank;
 }
 
+// Dragging keeps a notch's position within these columns.
+inline constexpr int kNotchFirstColumn = 60;
+inline constexpr int kNotchLastColumn = 355;
+
+// The marker colours of notches 1 (green), 2 (blue, drawn cyan) and 3 (red).
+inline constexpr std::array<Pixel, 3> kNotchMarkerColours = {pixelOf(0, 255, 0), pixelOf(0, 255, 255),
+                                                             pixelOf(255, 51, 51)};
+
 // The bin whose smoothing triggers the notch: centre + width / 2.
 inline int notchTriggerBin(const NotchFilter& notch) {
     return notch.notchPosition + 2935 + notch.notchWidth / 2;
+}
+
+// A run of display columns, both ends included.
+struct ColumnSpan {
+    int first = 0, last = 0;
+    friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
+};
+
+// The columns whose bins the notch divides (the notchWidth bins below its
+// trigger): for an odd width 2h + 1 the columns position - h to position + h,
+// for an even width 2h one fewer on the left, position - h + 1 to position + h.
+inline ColumnSpan notchAttenuatedColumns(const NotchFilter& notch) {
+    const int trigger = notchTriggerBin(notch);
+    return {trigger - notch.notchWidth - kColumnToBin, trigger - 1 - kColumnToBin};
+}
+
+// Where a left click takes hold of the notch: position - h to position + h,
+// h being half the width (integer division).
+inline ColumnSpan notchGrabColumns(const NotchFilter& notch) {
+    const int h = notch.notchWidth / 2;
+    return {notch.notchPosition - h, notch.notchPosition + h};
+}
+
+// The marker's two vertical lines, just outside the grab columns; its foot
+// (three rows) runs from the left line to the right one.
+inline ColumnSpan notchMarkerColumns(const NotchFilter& notch) {
+    const ColumnSpan grab = notchGrabColumns(notch);
+    return {grab.first - 1, grab.last + 1};
 }
 
 // Called in the smoothing loop right after bin k was smoothed: every notch

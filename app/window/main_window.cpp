@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -10,19 +12,43 @@
 
 namespace verevav {
 
-// The window's client area: the controls sit on it, and the spectrum display
-// is painted on it in the space they leave free.
+// The window's client area: the controls sit on it, and it paints itself
+// (the ground and the spectrum display) in the space they leave free. Mouse
+// events outside the controls go to the window's handlers.
 class ClientArea final : public QWidget {
 public:
     explicit ClientArea(MainWindow& window) : QWidget(&window), window_(window) {
         QPalette p = palette();
         p.setColor(QPalette::Window, p.color(QPalette::HighlightedText));
         setPalette(p);
-        setAutoFillBackground(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
     }
 
 protected:
     void resizeEvent(QResizeEvent*) override { window_.layOut(width(), height()); }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const SpectrumFrame frame = window_.displayFrame ? window_.displayFrame() : SpectrumFrame{};
+        // A paint that shows the waterfall advances it by a row; one for a
+        // slider or a button beside it does not.
+        const bool addRow = event->region().intersects(SpectrumPainter::waterfallRect(height()));
+        window_.spectrumPainter().paint(painter, size(), frame, addRow);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        if (event->button() == Qt::LeftButton && window_.onLeftButtonDown) window_.onLeftButtonDown(at.x(), at.y());
+        if (event->button() == Qt::RightButton && window_.onRightButtonDown) window_.onRightButtonDown(at.x(), at.y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        if (window_.onMouseMove) window_.onMouseMove(at.x(), at.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && window_.onLeftButtonUp) window_.onLeftButtonUp();
+    }
 
 private:
     MainWindow& window_;
@@ -80,6 +106,9 @@ MainWindow::MainWindow() {
         b->showPicture(row.startPicture);
         b->setToolTip(tooltip(row.tooltip));
         b->onClick = [this](int id) { command(id); };
+        b->onRightClick = [this](int id) {
+            if (onButtonRightClick) onButtonRightClick(id);
+        };
         buttons_[row.id] = b;
         controls_[row.control] = b;
     }
@@ -163,8 +192,11 @@ void MainWindow::showCallsign(const std::string& callsign) {
 }
 
 void MainWindow::repaintDisplay() {
-    const ControlRect r = displayArea(client_->height());
-    client_->update(r.x, r.y, r.width, r.height);
+    const int dy = displayOffset(client_->height());
+    // Painted now up to the transmit window's right edge, which a wide notch
+    // marker can reach; then the display's rectangle is marked for a second paint.
+    client_->repaint(0, dy + 362, 370, 118);
+    client_->update(0, dy + 362, 362, 118);
 }
 
 void MainWindow::layOut(int width, int height) {

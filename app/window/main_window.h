@@ -16,7 +16,9 @@
 #include "app/window/layout.h"
 #include "app/window/main_menu.h"
 #include "app/window/picture_button.h"
+#include "app/window/spectrum_painter.h"
 #include "app/window/text_widgets.h"
+#include "station/spectrum_display.h"
 
 namespace verevav {
 
@@ -38,13 +40,24 @@ public:
     void showHeardList(const std::vector<std::string>& items);
     // The window title for this callsign: " VEREVAV v1.00  <callsign>".
     void showCallsign(const std::string& callsign);
-    // Marks the spectrum display for repainting.
+    // A tick of the waterfall timer: the display is painted now and once
+    // more from the event loop, so the waterfall advances two rows.
     void repaintDisplay();
+    SpectrumPainter& spectrumPainter() { return painter_; }
 
     std::function<void(int command)> onCommand;           // buttons, menus, popups, keys
     std::function<void(int index)> onHeardListSelected;    // 350
     std::function<void(int value)> onBrightness;           // the slider moved
     std::function<void()> onClose;                         // the operator closes the window
+    std::function<void(int id)> onButtonRightClick;        // a picture button's right click
+
+    // The spectrum display: what each paint shows, and the mouse on the
+    // client area outside the controls, in client pixels.
+    std::function<SpectrumFrame()> displayFrame;
+    std::function<void(int x, int y)> onLeftButtonDown;
+    std::function<void(int x, int y)> onMouseMove;
+    std::function<void()> onLeftButtonUp;
+    std::function<void(int x, int y)> onRightButtonDown;
 
     // Places every control for a client area of this size.
     void layOut(int width, int height);
@@ -66,6 +79,7 @@ private:
     std::map<int, PictureButton*> buttons_;
     std::map<Control, QWidget*> controls_;
     MainMenu menu_;
+    SpectrumPainter painter_;
 };
 
 }  // namespace verevav

@@ -1,0 +1,57 @@
+#include "station/spectrum_display.h"
+
+#include <algorithm>
+
+#include "station/station.h"
+
+namespace verevav {
+
+namespace {
+
+bool onDisplayRows(int y, int dy) { return y >= dy + 367 && y <= dy + 459; }
+
+}  // namespace
+
+SpectrumFrame spectrumFrame(const Station& station) {
+    SpectrumFrame frame;
+    const WaterfallLook look{station.brightness, station.flags.symbolMarker, station.flags.waterfallBlue};
+    computeWaterfallRow(station.receiver->decoder, look, frame.row);
+    frame.squelchLevel = station.receiver->decoder.squelchLevel;
+    frame.squelchThreshold = station.modem.squelchThreshold;
+    frame.notches = station.receiver->notches;
+    return frame;
+}
+
+int squelchBarTop(int squelchLevel) { return std::clamp(squelchLevel, 366, 460); }
+
+void displayLeftButtonDown(Station& station, int x, int y, int dy) {
+    if (!onDisplayRows(y, dy)) return;
+    if (x >= 6 && x <= 29) station.modem.squelchThreshold = y - dy;
+    if (x >= 61 && x <= 599) {
+        for (NotchFilter& notch : station.receiver->notches) {
+            const ColumnSpan grab = notchGrabColumns(notch);
+            if (x >= grab.first && x <= grab.last) notch.notchDragging = true;
+        }
+    }
+}
+
+bool displayMouseMove(Station& station, int x) {
+    for (NotchFilter& notch : station.receiver->notches) {
+        if (!notch.notchDragging) continue;
+        notch.notchPosition = std::clamp(x, kNotchFirstColumn, kNotchLastColumn);
+        return true;
+    }
+    return false;
+}
+
+void displayLeftButtonUp(Station& station) {
+    for (NotchFilter& notch : station.receiver->notches) notch.notchDragging = false;
+}
+
+bool rightClickOpensNotchDialog(int x, int y, int dy) {
+    const bool betweenNotchButtons = x >= 144 && x <= 362 && y >= dy + 494 && y <= dy + 509;
+    const bool inWaterfall = x >= 61 && x <= 362 && y >= dy + 371 && y <= dy + 459;
+    return betweenNotchButtons || inWaterfall;
+}
+
+}  // namespace verevav
