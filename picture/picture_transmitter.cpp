@@ -91,9 +91,11 @@ float pictureGeneratorSample(PictureTransmitter& tx, PictureModeFlags& modes, co
         // yet) sends black rather than reading outside the buffer.
         const int row = tx.sendRow;
         if (row >= 0 && row < PictureSendBuffer::kRows) {
-            if (h < 10 * kWidth) value = byteOf(picture.at(row, h / 10), 0);
-            else if (h < 20 * kWidth) value = byteOf(picture.at(row, (h - 10 * kWidth - 1) / 10), 8);
-            else value = byteOf(picture.at(row, (h - 20 * kWidth - 1) / 10), 16);
+            // A mode changed in the middle of a line can carry h past 19200.
+            const auto pixel = [](std::int32_t index) { return std::min(index, kWidth - 1); };
+            if (h < 10 * kWidth) value = byteOf(picture.at(row, pixel(h / 10)), 0);
+            else if (h < 20 * kWidth) value = byteOf(picture.at(row, pixel((h - 10 * kWidth - 1) / 10)), 8);
+            else value = byteOf(picture.at(row, pixel((h - 20 * kWidth - 1) / 10)), 16);
         }
     } else {
         lineEnd = 10 * kWidth;

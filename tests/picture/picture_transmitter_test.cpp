@@ -176,6 +176,25 @@ TEST(PictureTransmitter, TopRowIsNeverSentAndKapFaxLineEndReadsTheRowAbove) {
     EXPECT_NEAR(fax[6399], 1529.5f, 0.05f);
 }
 
+// The mode flags are shared with the receive window's buttons: a mode changed
+// in the middle of a line or near the end of a picture reads nothing outside
+// the picture, and the window still ends it.
+TEST(PictureTransmitter, ModeChangedMidwayStaysInsideThePicture) {
+    PictureTransmitter tx;
+    ProgressStrip strip;
+    PictureModeFlags modes = pictureModeFlags(PictureMode::Hd);
+    const PictureSendBuffer white = filled(0xFFFFFF);
+    startPicture(tx, strip);
+    for (int i = 0; i < 19199; ++i) pictureGeneratorSample(tx, modes, white, strip, false);
+    modes = pictureModeFlags(PictureMode::LoRes);  // h jumps from 19199 to 19203
+    pictureGeneratorSample(tx, modes, white, strip, false);
+    EXPECT_EQ(tx.lineCounter, 19203);
+    tx.sendRow = 3;  // Hd near the end, then LoRes: the row would go below 0
+    for (int i = 0; i < 3 * 4800; ++i) pictureGeneratorSample(tx, modes, white, strip, false);
+    EXPECT_LT(tx.sendRow, 0);
+    EXPECT_TRUE(pictureLastLineBegun(tx));
+}
+
 TEST(PictureTransmitter, ReceiveModeDisarmsAndRestartsThePicture) {
     PictureTransmitter tx;
     ProgressStrip strip;
