@@ -192,8 +192,22 @@ std::optional<std::string> pictureRequest(SelcallStation& station, const std::st
         if (name.find(std::string("%") + letter) == std::string::npos) continue;
         const PictureMode mode = *pictureModeFromLetter(letter);
         station.pictureMode = mode;
+        station.picture.modes = pictureModeFlags(mode);
         insertAtCaretThenEnd(station.ports.transmitWindow, station.selcall.senderCallsign);
         station.ports.transmitWindow.insertAtCaret(std::string("% ") + letter);
+        // Command 3214: one send window at a time; the announcement stays
+        // and goes out with the next transmission.
+        PictureSendWindow& send = station.picture.send;
+        if (send.sendWindowOpen) {
+            station.ports.ui.showWarning("Window already open", "Warning!");
+            return std::nullopt;
+        }
+        send.sendWindowOpen = true;
+        send.mode = mode;
+        send.path = path.string();
+        send.buffer.reset();
+        station.picture.transmitter.pictureArmed = false;
+        station.ports.timers.start(kPictureLoadTimer, 1000);
         station.ports.ui.openRemotePictureSend(mode, path.string());
         return std::nullopt;
     }

@@ -115,7 +115,15 @@ void pictureAnnouncement(SelcallStation& station, const Message& m, std::size_t 
     const char y = m.at(p + 9);
     for (char letter : {'S', 'L', 'F', 'V'}) {  // tested in this order
         if (x == letter || y == letter) {
-            station.ports.ui.openPictureReceiver(*pictureModeFromLetter(letter));
+            // The announced mode alone: a flag left over from a Start/Stop
+            // button must not give the window another mode's size.
+            const PictureMode mode = *pictureModeFromLetter(letter);
+            PictureRecords& picture = station.picture;
+            picture.modes = pictureModeFlags(mode);
+            if (!picture.receiver) picture.receiver = std::make_unique<PictureReceiver>();
+            openPictureReceiver(*picture.receiver, picture.modes);
+            picture.receiveWindowOpen = true;
+            station.ports.ui.openPictureReceiver(mode);
             return;
         }
     }

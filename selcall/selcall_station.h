@@ -11,6 +11,7 @@
 #include "modem/receiver.h"
 #include "picture/peak_log.h"
 #include "picture/picture_mode.h"
+#include "picture/picture_station.h"
 #include "selcall/listings.h"
 #include "selcall/selcall_state.h"
 #include "state/click_queue.h"
@@ -54,6 +55,7 @@ struct SelcallStation {
     std::string lastFilePath{};
     FileTimeSource fileTimes = fileCreationTimeUtc;  // creation times in the long listing
     PictureMode pictureMode = PictureMode::LoRes;
+    PictureRecords picture{};
 };
 
 inline Squelch squelchOf(const SelcallStation& station) { return squelchOf(station.receiver, station.modem); }

@@ -54,6 +54,10 @@ public:
     virtual void beep(int hz, int milliseconds) = 0;
     virtual void openPictureReceiver(PictureMode mode) = 0;  // command 311
     virtual void openRemotePictureSend(PictureMode mode, const std::string& path) = 0;  // command 3214
+    // The send window has ended its picture (or could not load it) and closes.
+    virtual void closeRemotePictureSend() {}
+    // A message box with a warning icon ("Window already open", "Warning!").
+    virtual void showWarning(const std::string& text, const std::string& caption) { (void)text, (void)caption; }
     // MSG_RX: a received file is shown read-only (it came from a stranger and
     // is never run); with no file yet, the working folder is opened instead.
     virtual void showReceivedFile(const std::string& path) = 0;
@@ -70,6 +74,9 @@ enum TimerId : int {
     kWaterfallTimer = 3,
     kButtonResetTimer = 4,
     kDataFileTimer = 5,   // Shared/Data.txt, every 5 s
+    // The "Remote Image Send" window's own timers, kept in the same table.
+    kPictureEndTimer = 10,   // its timer 0: 100 ms, ends the picture once its last line has begun
+    kPictureLoadTimer = 11,  // its timer 1: once, 1 s after opening: load the picture and start
 };
 
 // The main window's timers 0 to 5. Starting a running timer restarts it with

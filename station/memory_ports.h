@@ -74,6 +74,8 @@ public:
     void beep(int hz, int milliseconds) override;
     void openPictureReceiver(PictureMode mode) override;
     void openRemotePictureSend(PictureMode mode, const std::string& path) override;
+    void closeRemotePictureSend() override { event("remote picture send", "closed"); }
+    void showWarning(const std::string& text, const std::string& caption) override { event("message box", caption + " " + text); }
     void showReceivedFile(const std::string& path) override { event("show-file", path); }
     void openFolder(const std::string& path) override { event("open-folder", path); }
     void windowTimerTick(int) override {}

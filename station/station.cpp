@@ -6,6 +6,7 @@
 #include "selcall/header_detection.h"
 #include "selcall/transmit_scheduling.h"
 #include "station/commands.h"
+#include "station/picture_windows.h"
 #include "station/run_mode.h"
 #include "station/screen_text.h"
 #include "station/setup_file.h"
@@ -110,13 +111,24 @@ SetupSaveResult shutDown(Station& station) {
 
 void receiveAudio(Station& station, std::span<const float> samples) {
     station.flags.pictureSending = false;
+    demodulatePictureSamples(station, samples);
     ReceivedText listener(station);
     receiveSamples(*station.receiver, station.modem, listener, samples);
 }
 
 long transmitAudio(Station& station, std::span<float> out) {
     TransmitWindowText text(station);
-    return generateTransmitSamples(station.transmitter, station.modem, text, out).firstRxClick;
+    if (!station.protocol.picture.transmitter.pictureArmed)
+        return generateTransmitSamples(station.transmitter, station.modem, text, out).firstRxClick;
+    // A picture is armed: it takes over from the text transmitter at the first
+    // sound-card callback (16 frames) that starts with an empty transmit
+    // window. The text's own end is no end then: the picture follows it.
+    constexpr std::size_t kCallbackFrames = 16;
+    for (std::size_t at = 0; at < out.size(); at += kCallbackFrames) {
+        const auto piece = out.subspan(at, std::min(kCallbackFrames, out.size() - at));
+        if (!generatePictureSamples(station, piece)) generateTransmitSamples(station.transmitter, station.modem, text, piece);
+    }
+    return -1;
 }
 
 void onTimer(Station& station, int timerId) {
@@ -134,6 +146,8 @@ void onTimer(Station& station, int timerId) {
                           station.ports.clock.localTime());
             break;
         case kWaterfallTimer: station.ports.ui.windowTimerTick(timerId); break;
+        case kPictureLoadTimer: pictureLoadTimerTick(station); break;
+        case kPictureEndTimer: pictureEndTimerTick(station); break;
         default: break;
     }
 }

@@ -41,6 +41,9 @@ struct Station {
     IfkTransmitter transmitter;
     const std::unique_ptr<Receiver> receiver;
     SelcallStation protocol;       // the protocol's records; it borrows the ones above
+    // Reads picture files for the send window: the shell's (Qt in the
+    // program, an image library in the tools). None: no picture is sent.
+    PictureLoader* pictureLoader = nullptr;
 };
 
 // The start-up of the station core, in order: folders, setup file, listings,

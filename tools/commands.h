@@ -11,5 +11,7 @@ int runEncode(const std::vector<std::string>& args);
 int runDecode(const std::vector<std::string>& args);
 int runChannel(const std::vector<std::string>& args);
 int runSimulate(const std::vector<std::string>& args);
+int runPictureEncode(const std::vector<std::string>& args);
+int runPictureDecode(const std::vector<std::string>& args);
 
 }  // namespace verevav::tools

@@ -18,6 +18,8 @@ constexpr const char* kHelp =
     "  decode    audio (WAV) to text\n"
     "  channel   add noise, frequency offset and clock drift to audio\n"
     "  simulate  several stations talking on a simulated band (docs/simulator.md)\n"
+    "  picture-encode  a picture file to the picture tone (WAV)\n"
+    "  picture-decode  the picture tone (WAV) to a PNG picture\n"
     "\n"
     "verevav-modem COMMAND --help tells more. Exit code 0 on success, 2 on a usage\n"
     "error or an input file that cannot be used.\n"
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
         if (command == "decode") return runDecode(args);
         if (command == "channel") return runChannel(args);
         if (command == "simulate") return runSimulate(args);
+        if (command == "picture-encode") return runPictureEncode(args);
+        if (command == "picture-decode") return runPictureDecode(args);
         throw UsageError("unknown command '" + command + "' (try verevav-modem --help)");
     } catch (const UsageError& e) {
         std::fprintf(stderr, "verevav-modem: %s\n", e.what());

@@ -6,10 +6,13 @@
 
 #include "tests/read_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tools/picture_files.h"
 #include "tools/simulator/virtual_band.h"
 
 namespace verevav::sim {
@@ -112,6 +115,58 @@ TEST(Scenario, FileRequestsAndTheirNaks) {
     EXPECT_TRUE(r.has("B", "tx window", "\"G0ABC nak: missing ]\""));
     EXPECT_TRUE(r.has("A", "receive", "\"\\nDL1XYZ:nak: missing ]  \""));
     EXPECT_FALSE(r.exists("B", "x"));
+}
+
+// The colour bars the simulator's drop-picture draws, top half: how far the
+// received row is from them at the best of a few phase shifts (the receiver's
+// filter delays the picture; the operator straightens it with the phase buttons).
+double barRowError(const RgbPicture& got, int row) {
+    const std::uint32_t colours[] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+    double best = 1e9;
+    for (int shift = 0; shift < 40; ++shift) {
+        double sum = 0;
+        for (int x = 0; x + shift < got.width; ++x) {
+            const std::uint32_t g = got.pixels[static_cast<std::size_t>(row * got.width + x + shift)];
+            const std::uint32_t w = colours[x * 8 / got.width];
+            for (int b : {0, 8, 16}) sum += std::abs(static_cast<int>((g >> b) & 0xFF) - static_cast<int>((w >> b) & 0xFF));
+        }
+        best = std::min(best, sum / (3.0 * (got.width - shift)));
+    }
+    return best;
+}
+
+TEST(Scenario, PictureRequestedAnnouncedSentAndReceived) {
+    const SimRun r = simulate("picture_request.txt");
+    EXPECT_TRUE(r.has("B", "tx window", "\"G0ABC% S\""));
+    EXPECT_TRUE(r.has("B", "remote picture send", "S Shared/harbour.png"));
+    const double announced = r.when("A", "picture receiver", "S");
+    const double closed = r.when("B", "remote picture send", "closed");
+    ASSERT_GT(announced, 0);
+    // A Lo-res picture is 119 lines of 0.6 s after the announcement.
+    EXPECT_NEAR(closed - announced, 119 * 0.6, 5.0);
+    EXPECT_TRUE(r.has("A", "picture saved", "picture-1.png 160x120"));
+    tools::StbPictureLoader loader;
+    const LoadedPicture got = loader.decode(r.out / "A" / "picture-1.png");
+    ASSERT_TRUE(got.ok()) << got.error;
+    ASSERT_EQ(got.picture.width, 160);
+    for (int row : {10, 30, 50}) EXPECT_LT(barRowError(got.picture, row), 40.0) << "row " << row;
+    EXPECT_FALSE(r.has("B", "message box", ""));
+}
+
+TEST(Scenario, MissingPictureGetsItsNakAndNoWindow) {
+    const SimRun r = simulate("picture_missing.txt");
+    EXPECT_TRUE(r.has("B", "tx window", "\"G0ABC nak: file nothere.png doesn't exist.\""));
+    EXPECT_TRUE(r.has("A", "receive", "nak: file nothere.png doesn't exist."));
+    EXPECT_FALSE(r.has("B", "remote picture send", ""));
+    EXPECT_FALSE(r.has("A", "picture receiver", ""));
+}
+
+TEST(Scenario, AFileThatIsNoPictureIsNotSent) {
+    const SimRun r = simulate("picture_not_a_picture.txt");
+    EXPECT_TRUE(r.has("B", "remote picture send", "S Shared/notes.txt"));
+    EXPECT_TRUE(r.has("B", "message box", "Warning! notes.txt: not a picture"));
+    EXPECT_TRUE(r.has("B", "remote picture send", "closed"));
+    EXPECT_FALSE(r.has("B", "radio", "keyed"));
 }
 
 TEST(Scenario, MessagePickup) {

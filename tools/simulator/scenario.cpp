@@ -167,7 +167,8 @@ void parseLink(Scenario& s, std::vector<WayBack>& waysBack, const std::vector<st
 int argumentCount(const std::string& verb) {
     static const std::map<std::string, int> counts = {
         {"type", 1}, {"press", 1}, {"menu", 1}, {"select", 1}, {"popup", 1}, {"drop", 2},
-        {"data", 1}, {"send-file", 1}, {"close-alert", 0}, {"squelch", 1}};
+        {"data", 1}, {"send-file", 1}, {"close-alert", 0}, {"squelch", 1},
+        {"drop-picture", 1}, {"close-picture-send", 0}};
     const auto it = counts.find(verb);
     return it == counts.end() ? -1 : it->second;
 }
@@ -204,6 +205,7 @@ void checkAction(const std::vector<std::string>& w, int line) {
         fail(line, "popup knows ? $ @ & ^ < > # + | ! ~ _ * or the ids 4500 to 4514 (not 4510), not '" + w[2] + "'");
     if (verb == "drop") checkInsidePath(w[2], line, "drop");
     if (verb == "send-file") checkInsidePath(w[2], line, "send-file");
+    if (verb == "drop-picture") checkInsidePath(w[2], line, "drop-picture");
     if (verb == "squelch") wholeNumber(w[2], line, "squelch", 0, 999);
 }
 

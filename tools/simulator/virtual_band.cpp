@@ -10,6 +10,7 @@
 #include "selcall/file_transfer.h"
 #include "selcall/relay_and_alert.h"
 #include "station/commands.h"
+#include "station/picture_windows.h"
 #include "station/run_mode.h"
 #include "station/setup_file.h"
 
@@ -141,6 +142,7 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
     Station& s = *st.station;
     const LocalTime start = scenario_.start;
     s.protocol.fileTimes = [start](const fs::path&) { return start; };  // listings alike on every run
+    s.pictureLoader = &st.pictureLoader;
     startUp(s);
 
     // The values were checked with the scenario.
@@ -235,6 +237,23 @@ void VirtualBand::perform(const Action& a) {
             st.ui.openAlerts.erase(st.ui.openAlerts.begin());
             onAlertClosed(s.protocol, alert);
         }
+    } else if (a.verb == "drop-picture") {
+        // A test picture of colour bars over a grey ramp, 320 x 240 PNG.
+        const fs::path path = insideStation(st, fs::path("Shared") / a.args[0], a.line);
+        RgbPicture bars{320, 240, std::vector<std::uint32_t>(320 * 240)};
+        const std::uint32_t colours[] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                bars.pixels[static_cast<std::size_t>(y * 320 + x)] =
+                    y < 120 ? colours[x / 40] : 0x010101u * static_cast<std::uint32_t>(255 * x / 319);
+        try {
+            tools::writePng(path.string(), bars);
+        } catch (const std::exception&) {
+            says("Shared/" + a.args[0] + " cannot be written");
+        }
+    } else if (a.verb == "close-picture-send") {
+        if (!s.protocol.picture.send.sendWindowOpen) says("no Remote Image Send window is open");
+        else closeRemotePictureSend(s);
     } else if (a.verb == "squelch") {
         s.modem.squelchThreshold = std::stoi(a.args[0]);
     }
@@ -252,6 +271,29 @@ void VirtualBand::step() {
     for (auto& st : stations_) st->pump->run();
     exchangeAudio();
     now_ += kStep;
+    savePictures(false);
+}
+
+// A received picture is written into the station's folder as the operator
+// would save it, once its capture has ended (or the run ends while it goes on).
+void VirtualBand::savePictures(bool atEnd) {
+    for (auto& st : stations_) {
+        const PictureRecords& picture = st->station->protocol.picture;
+        const bool capturing = picture.receiver && picture.receiver->pictureCapture;
+        const bool ended = st->wasCapturing && (!capturing || atEnd);
+        st->wasCapturing = capturing && !atEnd;
+        if (!ended) continue;
+        const PictureReceiver& rx = *picture.receiver;
+        const std::string name = "picture-" + std::to_string(++st->picturesSaved) + ".png";
+        try {
+            tools::writePng((st->folder / name).string(), {rx.pictureWidth, rx.pictureHeight, receivedPictureRows(rx)});
+            transcript_.event(now_, st->name, "picture saved",
+                              name + " " + std::to_string(rx.pictureWidth) + "x" + std::to_string(rx.pictureHeight) + ", " +
+                                  std::to_string(rx.completedLines) + " lines");
+        } catch (const std::exception&) {
+            transcript_.event(now_, st->name, "picture saved", name + " cannot be written");
+        }
+    }
 }
 
 void VirtualBand::exchangeAudio() {
@@ -284,6 +326,7 @@ void VirtualBand::exchangeAudio() {
 void VirtualBand::finish() {
     if (finished_) return;
     finished_ = true;
+    savePictures(true);
     for (auto& st : stations_) {
         const SetupSaveResult saved = shutDown(*st->station);
         if (!saved.saved) transcript_.event(now_, st->name, "setup file", "not saved: " + saved.reason);

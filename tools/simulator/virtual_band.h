@@ -15,6 +15,7 @@
 #include "station/station.h"
 #include "tools/simulator/scenario.h"
 #include "tools/simulator/transcript.h"
+#include "tools/picture_files.h"
 #include "tools/test_channel.h"
 
 namespace verevav::sim {
@@ -33,6 +34,9 @@ struct SimStation : MemoryPorts {
     std::vector<float> sent;            // this step's transmitted samples
     bool wasTransmitting = false;
     std::int64_t receiveResumesAt = 0;  // the transmit stream stops 50 ms before the receive stream starts
+    tools::StbPictureLoader pictureLoader;
+    int picturesSaved = 0;
+    bool wasCapturing = false;
 };
 
 class VirtualBand {
@@ -54,6 +58,7 @@ public:
 private:
     void step();
     void exchangeAudio();
+    void savePictures(bool atEnd);
 
     struct Link {
         float gain = 0.0f;  // 0: no path
