@@ -34,7 +34,7 @@ struct PictureDemodulator {
 std::uint8_t demodulatePicture(PictureDemodulator& demod, float x);
 
 // Button ids of the "Image Receive" window.
-enum PictureButton : int {
+enum ImageReceiveButton : int {
     kSavePicButton = 3208,
     kHiResStartStop = 320,
     kHdStartStop = 3215,
