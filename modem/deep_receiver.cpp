@@ -10,8 +10,15 @@ namespace {
 
 constexpr double kNoiseAveraging = 1.0 / 16;
 constexpr double kSignalAveraging = 1.0 / 8;
+constexpr double kSquelchAveraging = 1.0 / 3;
 // Smoothing of the reported signal-to-noise ratio per block, as the standard receiver's.
 constexpr double kSnrSmoothing = 0.05;
+// The standard receiver's reading against the SNR in 2500 Hz of a signal
+// through the test channel, -10 to -25 dB (measured at 0.5 baud): about
+// 0.79 x SNR - 7 dB. The deep receiver reports on that scale, so that a
+// squelch threshold and a signal report mean the same on either receiver.
+constexpr double kStandardScaleSlope = 0.787;
+constexpr double kStandardScaleOffset = -7.0;
 
 std::optional<unsigned char> assembleCharacter(int previousSymbol, int symbol) {
     std::optional<unsigned char> c;
@@ -58,6 +65,9 @@ DeepDecision decideSymbol(DeepReceiver& rx, const ToneEnergies& energies) {
     const double signalWeight = std::max(kSignalAveraging, 1.0 / rx.decisions);
     rx.noise += (noiseNow - rx.noise) * noiseWeight;
     rx.signal += (std::max(top - rx.noise, 0.0) - rx.signal) * signalWeight;
+    // For the squelch: a short memory of a few symbols, so that it closes soon after a signal ends.
+    const double symbolRatio = rx.noise > 0.0 ? std::max(top - rx.noise, 0.0) / rx.noise : 0.0;
+    rx.symbolRatio += (symbolRatio - rx.symbolRatio) * std::max(kSquelchAveraging, 1.0 / rx.decisions);
 
     std::array<double, kToneCount> metric{};
     if (rx.noise > 0.0) {
@@ -97,8 +107,11 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
     }
     if (++rx.blockFill < kBlockSize) return false;
     rx.blockFill = 0;
-    const double ratio = rx.noise > 0.0 ? rx.signal / rx.noise : 0.0;
-    const double snrNow = rx.decisions > 0 ? deepSnrIn2500Hz(ratio, rx.symbolLength) : -52.0;
+    // The squelch follows each symbol, as the standard receiver's follows each block.
+    const double ratio = rx.symbolRatio;
+    const double snrNow = rx.decisions > 0
+                              ? kStandardScaleSlope * deepSnrIn2500Hz(ratio, rx.symbolLength) + kStandardScaleOffset
+                              : -52.0;
     rx.snr = static_cast<float>((1 - kSnrSmoothing) * rx.snr + kSnrSmoothing * snrNow);
     rx.squelchLevel = static_cast<int>(std::clamp(372 - 2.7 * rx.snr, -1.0e6, 1.0e6));
     return true;

@@ -36,6 +36,7 @@ struct DeepReceiver {
     int toneSpacing = 0;
     double noise = 0.0;          // running mean energy of a tone not sent
     double signal = 0.0;         // running energy of the sent tone above the noise
+    double symbolRatio = 0.0;    // the last few symbols' energy above the noise, over the noise
     int decisions = 0;
     int decidedTone = -1;        // the last tone decided; -1 before the first
     int previousSymbol = 33;     // as in the standard receiver; at first no symbol completes a character
