@@ -7,6 +7,10 @@ namespace verevav {
 
 enum class AgcMode { Off, Fast, Slow };
 
+// Which receiver decodes: the standard one, which follows the strongest bin,
+// or the deep one, which integrates whole symbols (modem/deep_receiver.h).
+enum class ReceiverKind { Standard, Deep };
+
 struct ModemConfig {
     int sampleRate = 8000;
     int toneSpacing = 3;              // FFT bins between adjacent tones: 3 or 4
@@ -17,6 +21,7 @@ struct ModemConfig {
     int squelchThreshold = 440;       // row of the squelch bar; smaller = stronger
     int inputDevice = 0;
     int outputDevice = 0;
+    ReceiverKind receiver = ReceiverKind::Standard;  // not stored in the setup file
 };
 
 }  // namespace verevav

@@ -2,8 +2,40 @@
 
 namespace verevav {
 
+namespace {
+
+void receiveSamplesDeep(Receiver& rx, const ModemConfig& config, ReceiverListener& listener,
+                        std::span<const float> samples) {
+    if (!rx.deep) rx.deep = std::make_unique<DeepReceiver>();
+    DeepReceiver& deep = *rx.deep;
+    for (float sample : samples) {
+        ++rx.samplesReceived;
+        if (!pushDeepSample(deep, config, sample)) continue;
+        ToneDecoder& shown = rx.decoder;
+        if (deep.decidedTone >= 0) shown.acceptedBin = shown.peakBin = kBaseBin + deep.decidedTone * deep.toneSpacing;
+        shown.lastAcceptedBin = shown.acceptedBin;
+        shown.snr = deep.snr;
+        shown.squelchLevel = deep.squelchLevel;
+        shown.previousSymbol = deep.previousSymbol;
+        listener.onBlockDecoded(rx);
+        for (int i = 0; i < deep.pendingCount; ++i) {
+            const unsigned char c = deep.pending[static_cast<std::size_t>(i)];
+            rx.rxHistory.append(static_cast<char>(c));
+            listener.onDecodedCharacter(rx, c);
+        }
+        deep.pendingCount = 0;
+        listener.betweenBlocks(rx);
+    }
+}
+
+}  // namespace
+
 void receiveSamples(Receiver& rx, const ModemConfig& config, ReceiverListener& listener,
                     std::span<const float> samples) {
+    if (config.receiver == ReceiverKind::Deep) {
+        receiveSamplesDeep(rx, config, listener, samples);
+        return;
+    }
     const AgcMode mode = config.agcMode;
     const double decay = agcDecay(mode);
     for (float sample : samples) {

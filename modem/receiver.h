@@ -4,8 +4,10 @@
 // the protocol makes of them, is decided above the modem.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
+#include "modem/deep_receiver.h"
 #include "modem/modem_config.h"
 #include "modem/notch.h"
 #include "modem/receiver_front_end.h"
@@ -21,6 +23,11 @@ struct Receiver {
     RxHistory rxHistory;
     NotchBank notches = defaultNotches();
     std::int64_t samplesReceived = 0;  // for timestamps of decoded characters
+    // Made when ModemConfig::receiver first asks for it. While it decodes, it
+    // writes its tone, symbol and signal-to-noise estimate into the decoder's
+    // fields that listeners read (acceptedBin, peakBin, previousSymbol, snr,
+    // squelchLevel), so that they need not know which receiver runs.
+    std::unique_ptr<DeepReceiver> deep;
 };
 
 // Where the receiver's level lies against the operator's squelch threshold.
@@ -41,7 +48,9 @@ public:
     virtual void betweenBlocks(const Receiver&) {}
 };
 
-// Runs the receiver over one audio buffer of left-channel samples.
+// Runs the receiver that config.receiver names over one audio buffer of
+// left-channel samples. Either receiver tells the listener the same things
+// once per 1024-sample block.
 void receiveSamples(Receiver& rx, const ModemConfig& config, ReceiverListener& listener,
                     std::span<const float> samples);
 

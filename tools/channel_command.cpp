@@ -15,14 +15,18 @@ namespace verevav::tools {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: verevav-modem channel --snr DB [--offset HZ] [--drift PPM] [--seed N] IN.wav -o OUT.wav\n"
+    "usage: verevav-modem channel --snr DB [--fading good|moderate|poor] [--offset HZ] [--drift PPM]\n"
+    "                             [--seed N] IN.wav -o OUT.wav\n"
     "\n"
     "The test channel. Writes IN.wav (left channel, at 8000 Hz) as received through:\n"
     "  --drift   the sender's sample clock fast by PPM parts per million (slow if negative)\n"
+    "  --fading  two equal Rayleigh-fading paths with Gaussian Doppler spectra, the second\n"
+    "            delayed: good 0.5 ms and 0.1 Hz spread, moderate 1 ms and 0.5 Hz, poor 2 ms\n"
+    "            and 1 Hz (default: none)\n"
     "  --offset  a constant frequency offset of HZ (single sideband: every frequency moves)\n"
     "  --snr     white Gaussian noise: signal power over the noise power in 2500 Hz, in dB.\n"
     "            Signal power is the mean square of all samples of IN.wav, silence included.\n"
-    "  --seed    noise seed (default 1); the same seed gives the same output\n"
+    "  --seed    noise and fading seed (default 1); the same seed gives the same output\n"
     "Output: mono 32-bit float WAV at 8000 Hz. IN.wav or OUT.wav may be - for standard input or output;\n"
     "an input from a pipe is kept in a temporary file, as the noise follows the power of all of it.\n";
 
@@ -90,7 +94,7 @@ private:
 }  // namespace
 
 int runChannel(const std::vector<std::string>& args) {
-    const CommandLine line = parseCommandLine(args, {"--snr", "--offset", "--drift", "--seed", "-o"}, {"--help", "-h"});
+    const CommandLine line = parseCommandLine(args, {"--snr", "--fading", "--offset", "--drift", "--seed", "-o"}, {"--help", "-h"});
     if (line.has("--help") || line.has("-h")) {
         std::fputs(kHelp, stdout);
         return 0;
@@ -101,6 +105,11 @@ int runChannel(const std::vector<std::string>& args) {
 
     ChannelSettings settings;
     settings.snrDb = line.number("--snr", 0.0);
+    const std::string fading = line.choice("--fading", "none", {"none", "good", "moderate", "poor"});
+    settings.fading = fading == "good"       ? FadingProfile::Good
+                      : fading == "moderate" ? FadingProfile::Moderate
+                      : fading == "poor"     ? FadingProfile::Poor
+                                             : FadingProfile::None;
     settings.offsetHz = line.number("--offset", 0.0);
     settings.driftPpm = line.number("--drift", 0.0);
     const long long seed = line.integer("--seed", 1);

@@ -16,16 +16,21 @@ namespace verevav::tools {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: verevav-modem decode [--spacing 3|4] [--agc off|fast|slow] [--averaging fast|slow]\n"
-    "                            [--hits 3|6] [--squelch ROW] [--screen] [--verbose] IN.wav\n"
+    "usage: verevav-modem decode [--receiver standard|deep] [--baud 1|0.5|0.25] [--spacing 3|4]\n"
+    "                            [--agc off|fast|slow] [--averaging fast|slow] [--hits 3|6]\n"
+    "                            [--squelch ROW] [--screen] [--verbose] IN.wav\n"
     "\n"
     "Runs the receiver over IN.wav (- for standard input; 16-bit PCM or 32-bit float, mono\n"
     "or stereo: the left channel; other sample rates are converted to 8000 Hz) and writes\n"
     "to standard output every decoded character, in order, whether or not the squelch is\n"
     "open. After the file the receiver listens to 4.6 s of silence, so that the last tones\n"
     "are decoded too.\n"
+    "  --receiver  standard (default), which follows the strongest bin, or deep, which\n"
+    "              integrates whole symbols and decodes several dB further into the noise\n"
+    "  --baud      the sender's speed, which the deep receiver must know: 1, 0.5 (default)\n"
+    "              or 0.25; the standard receiver needs no speed\n"
     "  --spacing   FFT bins between tones: 3 (default) or 4\n"
-    "  --agc       gain control: off, fast (default) or slow\n"
+    "  --agc       gain control of the standard receiver: off, fast (default) or slow\n"
     "  --averaging spectral averaging: fast (default) or slow\n"
     "  --hits      repeats before a tone counts: 3 (default) or 6\n"
     "  --squelch   squelch threshold row for --screen (default 440; smaller is stricter)\n"
@@ -75,7 +80,7 @@ AgcMode agcModeFor(const std::string& name) {
 }  // namespace
 
 int runDecode(const std::vector<std::string>& args) {
-    const CommandLine line = parseCommandLine(args, {"--spacing", "--agc", "--averaging", "--hits", "--squelch"},
+    const CommandLine line = parseCommandLine(args, {"--receiver", "--baud", "--spacing", "--agc", "--averaging", "--hits", "--squelch"},
                                               {"--screen", "--verbose", "--help", "-h"});
     if (line.has("--help") || line.has("-h")) {
         std::fputs(kHelp, stdout);
@@ -85,6 +90,10 @@ int runDecode(const std::vector<std::string>& args) {
     if (line.has("--screen") && line.has("--verbose")) throw UsageError("choose --screen or --verbose, not both");
 
     ModemConfig config;
+    config.receiver = line.choice("--receiver", "standard", {"standard", "deep"}) == "deep" ? ReceiverKind::Deep
+                                                                                            : ReceiverKind::Standard;
+    const std::string baud = line.choice("--baud", "0.5", {"1", "0.5", "0.25"});
+    config.symbolLengthFactor = baud == "1" ? 1.0f : baud == "0.25" ? 4.0f : 2.0f;
     config.toneSpacing = std::stoi(line.choice("--spacing", "3", {"3", "4"}));
     config.agcMode = agcModeFor(line.choice("--agc", "fast", {"off", "fast", "slow"}));
     config.averagingFast = line.choice("--averaging", "fast", {"fast", "slow"}) == "fast";

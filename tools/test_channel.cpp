@@ -41,7 +41,94 @@ void requireSignal(double power) {
     if (!(power > 0.0)) throw UsageError("the input is silent: no signal to set a signal-to-noise ratio against");
 }
 
+// Uniform in [0, 1) with 53 bits, the same on every machine.
+double uniform(std::mt19937_64& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
+
+// Fading has its own random numbers, apart from the noise of the same seed.
+constexpr std::uint64_t kFadingSeedMix = 0x9e3779b97f4a7c15ull;
+constexpr std::size_t kFadingRing = 512;  // the Hilbert lag plus the longest path delay fit in it
+
 }  // namespace
+
+FadingParameters fadingParameters(FadingProfile profile) {
+    switch (profile) {
+        case FadingProfile::None: return {0, 0.0};
+        case FadingProfile::Good: return {4, 0.1};
+        case FadingProfile::Moderate: return {8, 0.5};
+        case FadingProfile::Poor: return {16, 1.0};
+    }
+    return {0, 0.0};
+}
+
+FadingGain::FadingGain(double spreadHz, std::mt19937_64& engine) {
+    // Spread is two standard deviations of the Doppler spectrum.
+    const double sigmaHz = spreadHz / 2.0;
+    for (int i = 0; i < kSinusoids; ++i) {
+        double u1 = uniform(engine);
+        while (u1 <= 0.0) u1 = uniform(engine);
+        const double gaussian = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * uniform(engine));
+        radiansPerSecond_[static_cast<std::size_t>(i)] = 2.0 * std::numbers::pi * sigmaHz * gaussian;
+        phase_[static_cast<std::size_t>(i)] = 2.0 * std::numbers::pi * uniform(engine);
+    }
+}
+
+std::complex<double> FadingGain::at(double seconds) const {
+    std::complex<double> sum;
+    for (std::size_t i = 0; i < kSinusoids; ++i) sum += std::polar(1.0, radiansPerSecond_[i] * seconds + phase_[i]);
+    return sum / std::sqrt(static_cast<double>(kSinusoids));
+}
+
+FadingChannel::FadingChannel(FadingParameters parameters, std::uint64_t seed)
+    : parameters_(parameters),
+      engine_(seed ^ kFadingSeedMix),
+      taps_(hilbertTaps()),
+      history_(kFadingRing, 0.0f),
+      analytic_(kFadingRing) {
+    paths_.emplace_back(parameters.spreadHz, engine_);
+    paths_.emplace_back(parameters.spreadHz, engine_);
+}
+
+std::complex<double> FadingChannel::gain(int path) {
+    const std::int64_t output = count_ - kHilbertHalfLength;  // index of the sample leaving now
+    const auto p = static_cast<std::size_t>(path);
+    if (output % kGainStep == 0) {
+        const double step = static_cast<double>(kGainStep) / kSampleRate;
+        const double t = static_cast<double>(output) / kSampleRate;
+        gainFrom_[p] = paths_[p].at(t);
+        gainTo_[p] = paths_[p].at(t + step);
+    }
+    const double fraction = static_cast<double>(((output % kGainStep) + kGainStep) % kGainStep) / kGainStep;
+    return gainFrom_[p] + (gainTo_[p] - gainFrom_[p]) * fraction;
+}
+
+float FadingChannel::process(float sample) {
+    newest_ = (newest_ + 1) % kFadingRing;
+    history_[newest_] = sample;
+    const auto input = [&](std::size_t ago) { return history_[(newest_ + kFadingRing - ago) % kFadingRing]; };
+    double quadrature = 0.0;
+    for (long k = -kHilbertHalfLength; k <= kHilbertHalfLength; k += 2)
+        quadrature += taps_[static_cast<std::size_t>(k + kHilbertHalfLength)] * input(static_cast<std::size_t>(kHilbertHalfLength + k));
+    const std::size_t centre = (newest_ + kFadingRing - kHilbertHalfLength) % kFadingRing;
+    analytic_[centre] = {input(kHilbertHalfLength), quadrature};
+    const std::complex<double> direct = analytic_[centre];
+    const std::complex<double> delayed = analytic_[(centre + kFadingRing - static_cast<std::size_t>(parameters_.delaySamples)) % kFadingRing];
+    // Each path carries half the power.
+    const std::complex<double> out = (gain(0) * direct + gain(1) * delayed) * std::sqrt(0.5);
+    ++count_;
+    return static_cast<float>(out.real());
+}
+
+std::vector<float> applyFading(std::span<const float> input, FadingProfile profile, std::uint64_t seed) {
+    if (profile == FadingProfile::None) return {input.begin(), input.end()};
+    FadingChannel channel(fadingParameters(profile), seed);
+    std::vector<float> output;
+    output.reserve(input.size());
+    for (std::size_t i = 0; i < input.size() + kHilbertHalfLength; ++i) {
+        const float y = channel.process(i < input.size() ? input[i] : 0.0f);
+        if (i >= kHilbertHalfLength) output.push_back(y);
+    }
+    return output;
+}
 
 double GaussianNoise::next() {
     if (haveSpare_) {
@@ -131,7 +218,8 @@ float FrequencyShifter::process(float sample) {
 std::vector<float> applyChannel(std::span<const float> input, const ChannelSettings& settings) {
     const double power = meanSquare(input);
     requireSignal(power);
-    std::vector<float> signal = shiftFrequency(applyDrift(input, settings.driftPpm), settings.offsetHz);
+    std::vector<float> signal =
+        shiftFrequency(applyFading(applyDrift(input, settings.driftPpm), settings.fading, settings.seed), settings.offsetHz);
     const double sigma = noiseSigma(power, settings.snrDb);
     GaussianNoise noise(settings.seed);
     for (float& s : signal) s = static_cast<float>(s + sigma * noise.next());
@@ -142,6 +230,9 @@ std::vector<float> applyChannel(std::span<const float> input, const ChannelSetti
 struct ChannelStream::Impl {
     double ratio = 1.0;
     SRC_STATE* resampler = nullptr;  // none without drift
+    std::unique_ptr<FadingChannel> fading;  // none without fading
+    std::int64_t fadingLagLeft = kHilbertHalfLength;  // its first outputs come before the signal
+    std::vector<float> faded;
     bool shifting = false;           // a frequency offset
     std::vector<double> taps;
     double step = 0.0;
@@ -205,8 +296,20 @@ struct ChannelStream::Impl {
         shiftInput.erase(shiftInput.begin(), shiftInput.begin() + static_cast<long>(centre - m));
     }
 
-    // Offset and noise.
-    void emit(std::span<const float> signal, const Sink& sink) {
+    // Fading, offset and noise.
+    void emit(std::span<const float> signal, const Sink& sink, bool fade = true) {
+        if (fading && fade) {
+            faded.clear();
+            for (float s : signal) {
+                const float y = fading->process(s);
+                if (fadingLagLeft > 0) {
+                    --fadingLagLeft;
+                    continue;
+                }
+                faded.push_back(y);
+            }
+            signal = faded;
+        }
         if (shifting) {
             shift(signal);
             signal = shifted;
@@ -227,6 +330,8 @@ ChannelStream::ChannelStream(const ChannelSettings& settings, double signalPower
         impl_->resampler = src_new(SRC_SINC_BEST_QUALITY, 1, &error);
         if (!impl_->resampler) throw std::runtime_error(std::string("resampler: ") + src_strerror(error));
     }
+    if (settings.fading != FadingProfile::None)
+        impl_->fading = std::make_unique<FadingChannel>(fadingParameters(settings.fading), settings.seed);
     if (settings.offsetHz != 0.0) {
         impl_->shifting = true;
         impl_->taps = hilbertTaps();
@@ -247,10 +352,15 @@ void ChannelStream::finish(const Sink& sink) {
     impl_->finished = true;
     impl_->drift({}, true);
     impl_->emit(impl_->drifted, sink);
+    // Fading holds back its last outputs too.
+    if (impl_->fading) {
+        const std::vector<float> silence(kHilbertHalfLength, 0.0f);
+        impl_->emit(silence, sink);
+    }
     // The offset holds back its last outputs: push them out with the silence after the signal.
     if (impl_->shifting) {
         const std::vector<float> silence(kHilbertHalfLength, 0.0f);
-        impl_->emit(silence, sink);
+        impl_->emit(silence, sink, false);  // the silence after the faded signal
     }
 }
 

@@ -3,12 +3,17 @@
 // repeatable. A sample-clock drift, a constant frequency offset, then white
 // Gaussian noise at a chosen signal-to-noise ratio in 2500 Hz.
 //
+// With fading, the signal first passes two equal Rayleigh-fading paths, the
+// second delayed, each with a Gaussian Doppler spectrum (see FadingProfile).
+//
 // Signal power is the mean square of every sample of the input (silence
 // included), measured before drift and offset. White noise of variance s^2 at
 // 8000 Hz spreads its power over 0..4000 Hz, so 2500 Hz of it holds
 // s^2 * 2500 / 4000; the noise is scaled so that
 //     SNR = 10 log10( signal power / (s^2 * 0.625) ).
 
+#include <array>
+#include <complex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,8 +23,22 @@
 
 namespace verevav::tools {
 
+// Two-path HF fading: the differential delay between the paths and the
+// Doppler spread (twice the standard deviation of each path's Gaussian
+// Doppler spectrum).
+enum class FadingProfile { None, Good, Moderate, Poor };
+
+struct FadingParameters {
+    int delaySamples = 0;   // at 8000 Hz
+    double spreadHz = 0.0;
+};
+
+// Good: 0.5 ms and 0.1 Hz; Moderate: 1 ms and 0.5 Hz; Poor: 2 ms and 1 Hz.
+FadingParameters fadingParameters(FadingProfile profile);
+
 struct ChannelSettings {
     double snrDb = 0.0;
+    FadingProfile fading = FadingProfile::None;
     double offsetHz = 0.0;
     double driftPpm = 0.0;   // the sender's sample clock runs fast by this much
     std::uint64_t seed = 1;
@@ -84,8 +103,50 @@ private:
     std::int64_t count_ = 0;
 };
 
+// The complex gain of one fading path: a sum of complex sinusoids at
+// Gaussian-distributed frequencies with random phases, which approaches a
+// complex Gaussian process (Rayleigh envelope) with a Gaussian Doppler
+// spectrum. Mean power |g|^2 is 1.
+class FadingGain {
+public:
+    FadingGain(double spreadHz, std::mt19937_64& engine);
+    std::complex<double> at(double seconds) const;
+
+private:
+    static constexpr int kSinusoids = 48;
+    std::array<double, kSinusoids> radiansPerSecond_{};
+    std::array<double, kSinusoids> phase_{};
+};
+
+// Two fading paths, applied piece by piece. The analytic signal (the input
+// and its Hilbert transform) is multiplied by each path's gain, the second
+// path delayed; the real part is kept. Mean output power equals the input
+// power. Its output lags its input by 127 samples.
+class FadingChannel {
+public:
+    FadingChannel(FadingParameters parameters, std::uint64_t seed);
+    float process(float sample);
+
+private:
+    std::complex<double> gain(int path);
+
+    FadingParameters parameters_;
+    std::mt19937_64 engine_;
+    std::vector<FadingGain> paths_;
+    std::vector<double> taps_;
+    std::vector<float> history_;  // the last 512 inputs, as a ring
+    std::vector<std::complex<double>> analytic_;  // the last 512 analytic samples
+    std::size_t newest_ = 0;
+    std::int64_t count_ = 0;
+    // Gains are evaluated every kGainStep samples and interpolated between.
+    static constexpr int kGainStep = 16;
+    std::array<std::complex<double>, 2> gainFrom_{}, gainTo_{};
+};
+
 // Pieces of the channel, also used on their own.
 std::vector<float> applyDrift(std::span<const float> input, double driftPpm);
 std::vector<float> shiftFrequency(std::span<const float> input, double offsetHz);
+// Same length as the input; seeded apart from the noise of the same seed.
+std::vector<float> applyFading(std::span<const float> input, FadingProfile profile, std::uint64_t seed);
 
 }  // namespace verevav::tools

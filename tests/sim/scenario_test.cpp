@@ -59,6 +59,24 @@ SimRun simulate(const std::string& name, std::uint64_t seed = 0) {
     return simulateText(readFile(fs::path(VEREVAV_SIM_SCENARIOS) / name), name, seed);
 }
 
+// At 0.5 baud and -26 dB a query is answered on the deep receiver; the
+// standard receiver, 4 dB short of it, hears neither the query nor the answer.
+TEST(Scenario, DeepReceiverAnswersAQueryFarBelowTheNoise) {
+    const std::string deep = readFile(fs::path(VEREVAV_SIM_SCENARIOS) / "deep_query.txt");
+    const SimRun onDeep = simulateText(deep, "deep_query");
+    EXPECT_TRUE(onDeep.has("B", "tx window", "\"G0ABC snr=-")) << onDeep.transcript;
+    // The answer's header reaches the asking station (its text may carry an error at this depth).
+    EXPECT_TRUE(onDeep.has("A", "heard list", "DL1XYZ")) << onDeep.transcript;
+    EXPECT_TRUE(onDeep.has("A", "receive", "\\nDL1XYZ:")) << onDeep.transcript;
+
+    std::string standard = deep;
+    for (std::size_t at; (at = standard.find("receiver=deep")) != std::string::npos;)
+        standard.replace(at, 13, "receiver=standard");
+    const SimRun onStandard = simulateText(standard, "deep_query_standard");
+    EXPECT_FALSE(onStandard.has("B", "tx window", "\"G0ABC snr=-")) << onStandard.transcript;
+    EXPECT_FALSE(onStandard.has("A", "heard list", "DL1XYZ")) << onStandard.transcript;
+}
+
 TEST(Scenario, EveryDirectedCommandIsAnswered) {
     const SimRun r = simulate("directed_commands.txt");
     // What DL1XYZ queues for each command, and what G0ABC then shows.

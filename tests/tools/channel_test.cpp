@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <random>
 #include <vector>
 
 #include "tools/cli_options.h"
@@ -75,11 +76,15 @@ TEST(TestChannel, StreamInPiecesMatchesTheWholeSignal) {
     struct Case {
         double offsetHz, driftPpm;
         std::size_t length;
+        FadingProfile fading = FadingProfile::None;
     };
     const Case cases[] = {{0, 0, 30000}, {12.5, 0, 30000}, {0, -300, 30000}, {-7, 250, 30000},
-                          {5, 0, 50} /* shorter than the offset's delay */, {5, 100, 3}};
+                          {5, 0, 50} /* shorter than the offset's delay */, {5, 100, 3},
+                          {0, 0, 30000, FadingProfile::Poor}, {-7, 250, 30000, FadingProfile::Moderate},
+                          {5, 0, 50, FadingProfile::Good}};
     for (const Case& c : cases) {
         ChannelSettings settings;
+        settings.fading = c.fading;
         settings.snrDb = -10;
         settings.offsetHz = c.offsetHz;
         settings.driftPpm = c.driftPpm;
@@ -94,9 +99,74 @@ TEST(TestChannel, StreamInPiecesMatchesTheWholeSignal) {
                 stream.process(std::span<const float>(signal).subspan(at, std::min(piece, signal.size() - at)), sink);
             stream.finish(sink);
             EXPECT_EQ(out, whole) << "offset " << c.offsetHz << " drift " << c.driftPpm << " length " << c.length
+                                  << " fading " << static_cast<int>(c.fading)
                                   << " in pieces of " << piece;
         }
     }
+}
+
+// Each path's gain: mean power 1 and a Doppler spread of the profile's order.
+// The RMS Doppler frequency of a Gaussian spectrum is its standard deviation,
+// half the spread; it shows as sqrt(E|g'|^2 / E|g|^2) / (2 pi).
+TEST(FadingChannel, PathGainHasUnitPowerAndTheProfilesSpread) {
+    for (FadingProfile profile : {FadingProfile::Good, FadingProfile::Moderate, FadingProfile::Poor}) {
+        const double spread = fadingParameters(profile).spreadHz;
+        double power = 0, slope = 0, rmsSum = 0;
+        const int seeds = 8;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            std::mt19937_64 engine(static_cast<std::uint64_t>(seed));
+            const FadingGain g(spread, engine);
+            const double dt = 0.02, seconds = 30.0 / spread;  // many fades
+            double p = 0, d = 0;
+            int n = 0;
+            for (double t = 0; t < seconds; t += dt, ++n) {
+                p += std::norm(g.at(t));
+                d += std::norm((g.at(t + dt) - g.at(t)) / dt);
+            }
+            power += p / n;
+            slope += d / n;
+            rmsSum += std::sqrt(d / p) / (2 * M_PI);
+        }
+        EXPECT_NEAR(power / seeds, 1.0, 0.15) << "spread " << spread;
+        const double rmsDoppler = rmsSum / seeds;
+        EXPECT_GT(rmsDoppler, spread / 2 / 1.5) << "spread " << spread;
+        EXPECT_LT(rmsDoppler, spread / 2 * 1.5) << "spread " << spread;
+    }
+}
+
+// Through the whole channel a steady tone keeps its mean power, fades deeply
+// now and then (a Rayleigh envelope), and faster on a worse channel; the same
+// seed gives the same fading, another seed another.
+TEST(FadingChannel, ToneKeepsItsMeanPowerAndFadesFasterOnWorseChannels) {
+    const std::vector<float> signal = tone(1520, 8000 * 150);  // power 0.5
+    double previousCrossings = 0;
+    for (FadingProfile profile : {FadingProfile::Good, FadingProfile::Moderate, FadingProfile::Poor}) {
+        double power = 0, crossings = 0;
+        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+            const std::vector<float> out = applyFading(signal, profile, seed);
+            ASSERT_EQ(out.size(), signal.size());
+            // Power in 0.1 s pieces; count the falls below a tenth of the mean.
+            std::vector<double> pieces;
+            for (std::size_t at = 0; at + 800 <= out.size(); at += 800)
+                pieces.push_back(meanSquare(std::span<const float>(out).subspan(at, 800)));
+            double mean = 0;
+            for (double p : pieces) mean += p;
+            mean /= static_cast<double>(pieces.size());
+            power += mean;
+            for (std::size_t i = 1; i < pieces.size(); ++i)
+                if (pieces[i] < 0.05 && pieces[i - 1] >= 0.05) ++crossings;
+        }
+        EXPECT_NEAR(power / 3, 0.5, 0.15) << "profile " << static_cast<int>(profile);
+        EXPECT_GT(crossings, previousCrossings) << "profile " << static_cast<int>(profile);
+        previousCrossings = crossings;
+    }
+    // A Rayleigh envelope sinks below a tenth of its mean power about 10 % of the time;
+    // on the poor channel (1 Hz) that is well over one fade a minute.
+    EXPECT_GT(previousCrossings, 3 * 2.5 * 2);
+
+    const std::vector<float> shortTone = tone(1520, 8000 * 10);
+    EXPECT_EQ(applyFading(shortTone, FadingProfile::Poor, 5), applyFading(shortTone, FadingProfile::Poor, 5));
+    EXPECT_NE(applyFading(shortTone, FadingProfile::Poor, 5), applyFading(shortTone, FadingProfile::Poor, 6));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST_F(ModemTool, HelpAndUsageErrors) {
         {"encode --spacing 5 --text hi -o x.wav", 2}, {"encode --bogus -o x.wav", 2}, {"decode", 2},
         {"decode --hits 4 a.wav", 2}, {"decode --squelch high a.wav", 2}, {"decode a.wav b.wav", 2},
         {"channel in.wav -o out.wav", 2}, {"channel --snr x in.wav -o out.wav", 2}, {"channel --snr -10 -o out.wav", 2},
+        {"decode --receiver best a.wav", 2}, {"decode --baud 2 a.wav", 2},
+        {"channel --snr -10 --fading awful in.wav -o out.wav", 2},
     };
     for (const Case& c : cases) {
         const Outcome o = run(c.args);
@@ -307,6 +309,19 @@ TEST_F(ModemTool, ReadsStereoSixteenBitAtAnotherRate) {
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_EQ(o.out, text.substr(0, text.size() - 1));
     EXPECT_NE(o.err.find("converting 44100 Hz to 8000 Hz"), std::string::npos) << o.err;
+}
+
+// The deep receiver, told the speed, through a fading channel; the fading is
+// repeatable per seed.
+TEST_F(ModemTool, DeepReceiverThroughAFadingChannel) {
+    const std::string text = "CQ CQ de G0ABC/P: test 1, 2, 3 (73!)\n";
+    ASSERT_EQ(run("encode --baud 1 -o " + file("clean.wav").string(), text).exitCode, 0);
+    for (const char* out : {"a.wav", "b.wav"})
+        ASSERT_EQ(run("channel --snr 0 --fading good --seed 4 " + file("clean.wav").string() + " -o " + file(out).string()).exitCode, 0);
+    EXPECT_EQ(readFile(file("a.wav")), readFile(file("b.wav")));
+    const Outcome deep = run("decode --receiver deep --baud 1 " + file("a.wav").string());
+    EXPECT_EQ(deep.exitCode, 0) << deep.err;
+    EXPECT_EQ(deep.out, text.substr(0, text.size() - 1));
 }
 
 TEST_F(ModemTool, ChannelIsRepeatable) {

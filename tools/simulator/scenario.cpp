@@ -221,7 +221,7 @@ ScenarioError::ScenarioError(int line, const std::string& message)
 const std::vector<std::string>& stationSettingNames() {
     static const std::vector<std::string> names = {
         "callsign", "qth", "qtc", "locator", "sounding", "speed", "spacing", "active", "txinhibit", "retries",
-        "suppress", "soundingtext", "prop", "interval", "hits", "squelch"};
+        "suppress", "soundingtext", "prop", "interval", "hits", "squelch", "receiver"};
     return names;
 }
 
@@ -258,6 +258,7 @@ std::string stationSettingError(const std::string& key, const std::string& value
     if (key == "retries") return oneOf({"10", "20", "100"});
     if (key == "interval") return oneOf({"1", "10", "30"});
     if (key == "hits") return oneOf({"3", "6"});
+    if (key == "receiver") return oneOf({"standard", "deep"});
     if (key == "squelch") {
         const std::optional<long long> row = wholeText<long long>(value);
         if (!row || *row < 0 || *row > 999) return "squelch needs a whole number from 0 to 999, not '" + value + "'";

@@ -169,6 +169,8 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
             s.modem.hitParadeCount = std::stoi(value);
         } else if (key == "squelch") {
             s.modem.squelchThreshold = std::stoi(value);
+        } else if (key == "receiver") {
+            s.modem.receiver = value == "deep" ? ReceiverKind::Deep : ReceiverKind::Standard;
         }
     }
 }

@@ -1,0 +1,120 @@
+#include "modem/deep_receiver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "modem/varicode.h"
+
+namespace verevav {
+namespace {
+
+constexpr double kNoiseAveraging = 1.0 / 16;
+constexpr double kSignalAveraging = 1.0 / 8;
+constexpr double kSquelchAveraging = 1.0 / 3;
+// Smoothing of the reported signal-to-noise ratio per block, as the standard receiver's.
+constexpr double kSnrSmoothing = 0.05;
+// The standard receiver's reading against the SNR in 2500 Hz of a signal
+// through the test channel, -10 to -25 dB (measured at 0.5 baud): about
+// 0.79 x SNR - 7 dB. The deep receiver reports on that scale, so that a
+// squelch threshold and a signal report mean the same on either receiver.
+constexpr double kStandardScaleSlope = 0.787;
+constexpr double kStandardScaleOffset = -7.0;
+
+std::optional<unsigned char> assembleCharacter(int previousSymbol, int symbol) {
+    std::optional<unsigned char> c;
+    if (previousSymbol <= 28 && symbol <= 28) c = decodeAlone(previousSymbol);
+    else if (previousSymbol <= 28) c = decodePair(previousSymbol, symbol);
+    if (c && !isReceivable(*c)) c.reset();
+    return c;
+}
+
+void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
+    rx.symbolLength = symbolLength;
+    rx.toneSpacing = toneSpacing;
+    rx.bank.configure(rx.baseband, symbolLength, toneSpacing, rx.offset.offsetHz());
+    rx.clock.reset();
+    rx.viterbi.reset();
+    rx.decisions = 0;
+}
+
+}  // namespace
+
+int deepSymbolLength(float symbolLengthFactor) {
+    const int length = static_cast<int>(std::lround(symbolLengthFactor * 8192.0f / kDeepDecimation));
+    return std::clamp(length / kSubBlocksPerSymbol, 1, 64) * kSubBlocksPerSymbol;
+}
+
+double deepSnrIn2500Hz(double signalToNoise, int symbolLength) {
+    const double symbolSeconds = symbolLength / kDeepRate;
+    return 10 * std::log10(std::max(signalToNoise, 1e-6) / (2500.0 * symbolSeconds));
+}
+
+DeepDecision decideSymbol(DeepReceiver& rx, const ToneEnergies& energies) {
+    double sum = 0.0, top = 0.0;
+    for (double e : energies) {
+        sum += e;
+        top = std::max(top, e);
+    }
+    DeepDecision d;
+    if (!(top > 0.0)) return d;  // digital silence: nothing to decide on
+    // Noise: the mean of the tones but the strongest. Signal: what the
+    // strongest holds above it. The first symbols count fully.
+    ++rx.decisions;
+    const double noiseNow = (sum - top) / (kToneCount - 1);
+    const double noiseWeight = std::max(kNoiseAveraging, 1.0 / rx.decisions);
+    const double signalWeight = std::max(kSignalAveraging, 1.0 / rx.decisions);
+    rx.noise += (noiseNow - rx.noise) * noiseWeight;
+    rx.signal += (std::max(top - rx.noise, 0.0) - rx.signal) * signalWeight;
+    // For the squelch: a short memory of a few symbols, so that it closes soon after a signal ends.
+    const double symbolRatio = rx.noise > 0.0 ? std::max(top - rx.noise, 0.0) / rx.noise : 0.0;
+    rx.symbolRatio += (symbolRatio - rx.symbolRatio) * std::max(kSquelchAveraging, 1.0 / rx.decisions);
+
+    std::array<double, kToneCount> metric{};
+    if (rx.noise > 0.0) {
+        const double gamma = rx.signal / rx.noise;
+        for (std::size_t k = 0; k < kToneCount; ++k)
+            metric[k] = logBesselI0(2.0 * std::sqrt(gamma * energies[k] / rx.noise));
+    }
+    const std::optional<int> tone = rx.viterbi.step(metric);
+    if (!tone) return d;
+    d.tone = *tone;
+    if (rx.decidedTone >= 0 && *tone != rx.decidedTone) {
+        d.symbol = (*tone - rx.decidedTone + kToneCount) % kToneCount - 1;
+        d.character = assembleCharacter(rx.previousSymbol, d.symbol);
+        rx.previousSymbol = d.symbol;
+    }
+    rx.decidedTone = *tone;
+    return d;
+}
+
+bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
+    const int length = deepSymbolLength(config.symbolLengthFactor);
+    const int spacing = config.toneSpacing == 4 ? 4 : 3;
+    if (length != rx.symbolLength || spacing != rx.toneSpacing) configure(rx, length, spacing);
+    if (!std::isfinite(sample) || std::fabs(sample) > 1.0e6f) sample = 0.0f;
+
+    if (const auto z = rx.baseband.push(sample)) {
+        if (rx.offset.push(*z, spacing)) rx.bank.setOffset(rx.offset.offsetHz());
+        if (rx.bank.push(*z)) {
+            ToneEnergies energies;
+            rx.bank.energies(energies);
+            if (rx.clock.push(singleToneFit(energies))) {
+                const DeepDecision d = decideSymbol(rx, energies);
+                if (d.character && rx.pendingCount < static_cast<int>(rx.pending.size()))
+                    rx.pending[static_cast<std::size_t>(rx.pendingCount++)] = *d.character;
+            }
+        }
+    }
+    if (++rx.blockFill < kBlockSize) return false;
+    rx.blockFill = 0;
+    // The squelch follows each symbol, as the standard receiver's follows each block.
+    const double ratio = rx.symbolRatio;
+    const double snrNow = rx.decisions > 0
+                              ? kStandardScaleSlope * deepSnrIn2500Hz(ratio, rx.symbolLength) + kStandardScaleOffset
+                              : -52.0;
+    rx.snr = static_cast<float>((1 - kSnrSmoothing) * rx.snr + kSnrSmoothing * snrNow);
+    rx.squelchLevel = static_cast<int>(std::clamp(372 - 2.7 * rx.snr, -1.0e6, 1.0e6));
+    return true;
+}
+
+}  // namespace verevav

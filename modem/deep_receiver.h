@@ -1,0 +1,72 @@
+#pragma once
+// The deep receiver: the same audio as the standard receiver, decoded from
+// textbook non-coherent detection instead of peak tracking. The tone band is
+// mixed to baseband and decimated (deep_baseband), the frequency offset found
+// from the long-term spectrum of the tone comb (deep_offset), each tone's
+// energy integrated over whole symbols (deep_tone_bank) on a recovered symbol
+// clock (deep_clock), the energies turned into soft metrics with running
+// estimates of signal and noise, and the tone sequence decided by a Viterbi
+// decoder that knows which symbols may follow which (deep_viterbi). Tone
+// steps become symbols and symbols characters as in the standard receiver.
+//
+// It works per symbol, so unlike the standard receiver it must know the
+// speed (symbolLengthFactor) as well as the tone spacing. Everything it needs
+// is allocated with it: nothing is allocated per sample or block.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "modem/deep_baseband.h"
+#include "modem/deep_clock.h"
+#include "modem/deep_offset.h"
+#include "modem/deep_tone_bank.h"
+#include "modem/deep_viterbi.h"
+#include "modem/modem_config.h"
+
+namespace verevav {
+
+struct DeepReceiver {
+    DeepBaseband baseband;
+    OffsetEstimator offset;
+    ToneBank bank;
+    SymbolClock clock;
+    ToneViterbi viterbi;
+    int symbolLength = 0;        // baseband samples; 0 until configured
+    int toneSpacing = 0;
+    double noise = 0.0;          // running mean energy of a tone not sent
+    double signal = 0.0;         // running energy of the sent tone above the noise
+    double symbolRatio = 0.0;    // the last few symbols' energy above the noise, over the noise
+    int decisions = 0;
+    int decidedTone = -1;        // the last tone decided; -1 before the first
+    int previousSymbol = 33;     // as in the standard receiver; at first no symbol completes a character
+    int blockFill = 0;           // samples towards the next 1024-sample block
+    float snr = -52.0f;          // dB, on the standard receiver's scale
+    int squelchLevel = 512;
+    // Characters decided since the last block, for the listener.
+    std::array<unsigned char, 8> pending{};
+    int pendingCount = 0;
+};
+
+// Adds one sample. Returns true when it completed a 1024-sample block: the
+// pending characters and the signal-to-noise estimate are then those of the
+// block, as the standard receiver reports them.
+bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample);
+
+// Baseband samples per symbol at a speed (symbolLengthFactor 1, 2 or 4).
+int deepSymbolLength(float symbolLengthFactor);
+
+// What the decision of a symbol leaves: the tone decided and, when the tone
+// stepped, the symbol and perhaps a character. Exposed for tests.
+struct DeepDecision {
+    int tone = -1;
+    int symbol = -1;
+    std::optional<unsigned char> character;
+};
+DeepDecision decideSymbol(DeepReceiver& rx, const ToneEnergies& energies);
+
+// The deep receiver's signal-to-noise ratio in 2500 Hz, in dB, from the
+// ratio of its signal and noise energies per symbol and the symbol length.
+double deepSnrIn2500Hz(double signalToNoise, int symbolLength);
+
+}  // namespace verevav

@@ -1,0 +1,187 @@
+// The deep receiver, stage by stage on signals whose truth is known, then
+// whole: clean text, and noisy points where it must beat the standard receiver.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "modem/deep_receiver.h"
+#include "modem/whole_signal.h"
+#include "tools/test_channel.h"
+#include "tools/text_distance.h"
+
+namespace verevav {
+namespace {
+
+// A clean IFK signal made here rather than by the transmitter, so that its
+// symbol boundaries are exactly known: silence for `start` samples, then
+// `symbols` random IFK symbols (primaries only unless told otherwise), each
+// 8192 x factor samples long on a clock fast by driftPpm, shifted by offsetHz.
+struct Synthetic {
+    std::vector<float> samples;
+    std::vector<double> starts;  // sample time of each symbol's start
+    std::vector<int> tones;
+};
+
+Synthetic synthesise(int symbols, double start, float factor, int spacing, double driftPpm, double offsetHz,
+                     unsigned seed = 1) {
+    Synthetic s;
+    std::mt19937 engine(seed);
+    const double length = 8192.0 * factor / (1.0 + driftPpm * 1e-6);
+    int tone = 0;
+    double phase = 0.0;
+    const auto total = static_cast<std::size_t>(start + length * symbols) + 1;
+    s.samples.assign(total, 0.0f);
+    int k = -1;
+    for (std::size_t n = static_cast<std::size_t>(std::ceil(start)); n < total; ++n) {
+        const int symbol = static_cast<int>((static_cast<double>(n) - start) / length);
+        if (symbol >= symbols) break;
+        if (symbol != k) {
+            k = symbol;
+            tone = (tone + static_cast<int>(engine() % 29) + 1) % 33;
+            s.starts.push_back(start + length * symbol);
+            s.tones.push_back(tone);
+        }
+        const double hz = 1500.0 + tone * spacing * 0.48828125 + offsetHz;
+        phase += 2 * std::numbers::pi * hz / 8000.0;
+        s.samples[n] = static_cast<float>(std::sin(phase));
+    }
+    return s;
+}
+
+// Where in its period the clock should find a boundary that starts a symbol
+// at input sample t: a baseband sample m stands for input time 32 m + 31 -
+// 127.5 (the low-pass delay), and it sits in the middle of its 32 samples.
+double expectedPhase(double t, int symbolLength) {
+    const double subBlock = 32.0 * symbolLength / kSubBlocksPerSymbol;  // input samples
+    const double phase = (t + 127.5 - 31 + 16) / subBlock - 1;
+    return std::fmod(std::fmod(phase, kSubBlocksPerSymbol) + kSubBlocksPerSymbol, kSubBlocksPerSymbol);
+}
+
+double phaseError(double a, double b) {
+    double d = std::fmod(a - b + 1.5 * kSubBlocksPerSymbol, kSubBlocksPerSymbol) - 0.5 * kSubBlocksPerSymbol;
+    return std::fabs(d);
+}
+
+TEST(DeepReceiver, ClockFollowsAKnownStartAndDrift) {
+    struct Case { float factor; double start; double driftPpm; };
+    const Case cases[] = {{1.0f, 3000, 0}, {1.0f, 100, 100}, {1.0f, 5000, -100}, {2.0f, 777, 100},
+                          {0.25f * 4, 12345, -500} /* far beyond a real clock: the tracking shows */};
+    for (const Case& c : cases) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        config.receiver = ReceiverKind::Deep;
+        const Synthetic s = synthesise(160, c.start, c.factor, 3, c.driftPpm, 0.0);
+        auto rx = std::make_unique<DeepReceiver>();
+        const int length = deepSymbolLength(c.factor);
+        int checked = 0;
+        for (std::size_t n = 0; n < s.samples.size(); ++n) {
+            pushDeepSample(*rx, config, s.samples[n]);
+            // Check at every 40th symbol from the 20th on, against the latest boundary.
+            const double elapsed = static_cast<double>(n) - c.start;
+            const double length8k = 8192.0 * c.factor / (1.0 + c.driftPpm * 1e-6);
+            const auto symbol = static_cast<long>(elapsed / length8k);
+            if (elapsed > 0 && symbol >= 20 && symbol % 40 == 0 && static_cast<double>(n) >= s.starts[static_cast<std::size_t>(symbol)] + length8k / 2 &&
+                static_cast<double>(n) < s.starts[static_cast<std::size_t>(symbol)] + length8k / 2 + 1) {
+                EXPECT_LT(phaseError(rx->clock.boundary(), expectedPhase(s.starts[static_cast<std::size_t>(symbol)], length)), 0.75)
+                    << "factor " << c.factor << " start " << c.start << " drift " << c.driftPpm << " symbol " << symbol;
+                ++checked;
+            }
+        }
+        EXPECT_GE(checked, 3);
+    }
+}
+
+TEST(DeepReceiver, OffsetEstimateFindsTheComb) {
+    struct Case { int spacing; double offsetHz; };
+    const Case cases[] = {{3, 0.0}, {3, 0.7}, {3, -3.2}, {4, 4.4}, {4, -0.35}};
+    for (const Case& c : cases) {
+        const Synthetic s = synthesise(150, 0, 2.0f, c.spacing, 0, c.offsetHz, 7);
+        const std::vector<float> noisy = tools::applyChannel(s.samples, {.snrDb = -15, .seed = 2});
+        DeepBaseband baseband;
+        OffsetEstimator estimator;
+        for (float x : noisy)
+            if (const auto z = baseband.push(x)) estimator.push(*z, c.spacing);
+        EXPECT_NEAR(estimator.offsetHz(), c.offsetHz, 0.05) << "spacing " << c.spacing << " offset " << c.offsetHz;
+    }
+    // Noise alone leaves the estimate where it was.
+    std::vector<float> silence(8000 * 300, 0.0f);
+    silence[0] = 1.0f;
+    const std::vector<float> noise = tools::applyChannel(silence, {.snrDb = 0, .seed = 3});
+    DeepBaseband baseband;
+    OffsetEstimator estimator;
+    for (float x : noise)
+        if (const auto z = baseband.push(x)) estimator.push(*z, 3);
+    EXPECT_EQ(estimator.offsetHz(), 0.0);
+}
+
+// Metrics made by hand: one strong tone per symbol, with a stronger decoy
+// where the strong tone would need a step the varicode never makes.
+TEST(DeepReceiver, ViterbiPrefersAnAllowedSequenceToAStrongerImpossibleTone) {
+    const auto metrics = [](std::initializer_list<std::pair<int, double>> tones) {
+        std::array<double, kToneCount> m{};
+        for (auto [tone, value] : tones) m[static_cast<std::size_t>(tone)] = value;
+        return m;
+    };
+    // Tones 0, then 31 (symbol 30, a secondary), then 4 (symbol 5): the decoy 28
+    // would be symbol 29, a secondary straight after a secondary.
+    const std::vector<std::array<double, kToneCount>> sequence = {
+        metrics({{0, 10}}), metrics({{31, 10}}), metrics({{28, 6}, {4, 5}}), metrics({{10, 10}}), metrics({{20, 10}}),
+        metrics({{20, 10}}) /* held */, metrics({{25, 10}})};
+    ToneViterbi viterbi;
+    viterbi.reset();
+    std::vector<int> decided;
+    for (const auto& m : sequence)
+        if (const auto tone = viterbi.step(m)) decided.push_back(*tone);
+    EXPECT_EQ(decided, (std::vector<int>{0, 31, 4, 10, 20, 20}));
+
+    // Without the constraint the decoy would win: after a primary it is allowed.
+    viterbi.reset();
+    decided.clear();
+    for (const auto& m : {metrics({{0, 10}}), metrics({{2, 10}}), metrics({{(2 + 30) % 33, 6}, {10, 5}}), metrics({{20, 10}})})
+        if (const auto tone = viterbi.step(m)) decided.push_back(*tone);
+    EXPECT_EQ(decided, (std::vector<int>{0, 2, 32}));
+}
+
+TEST(DeepReceiver, CleanSignalDecodesToTheText) {
+    const std::string text = "Good morning, Mr. SMITH: 73 de G4XYZ {QSL?} @ 10:30! ~ line\nnext [] ^_ \\ e ";
+    for (float factor : {1.0f, 2.0f, 4.0f})
+        for (int spacing : {3, 4}) {
+            ModemConfig config;
+            config.symbolLengthFactor = factor;
+            config.toneSpacing = spacing;
+            config.receiver = ReceiverKind::Deep;
+            const std::string decoded = decodeSignal(renderTransmission(text, config), config);
+            // The last character waits for a symbol that never comes.
+            EXPECT_EQ(decoded, text.substr(0, text.size() - 1)) << "factor " << factor << " spacing " << spacing;
+        }
+}
+
+// One noisy point per speed: the deep receiver makes no error there, the
+// standard one does.
+TEST(DeepReceiver, DecodesWithoutErrorWhereTheStandardReceiverFails) {
+    const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
+    const std::string expected = text.substr(0, text.size() - 1);
+    struct Case { float factor; double snrDb; };
+    for (const Case c : {Case{1.0f, -20.0}, Case{2.0f, -23.0}, Case{4.0f, -25.5}}) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        tools::ChannelSettings channel;
+        channel.snrDb = c.snrDb;
+        channel.seed = 22;
+        const std::vector<float> received = tools::applyChannel(renderTransmission(text, config), channel);
+        config.receiver = ReceiverKind::Deep;
+        const std::string deep = decodeSignal(received, config);
+        config.receiver = ReceiverKind::Standard;
+        const std::string standard = decodeSignal(received, config);
+        EXPECT_EQ(deep, expected) << "factor " << c.factor << " at " << c.snrDb << " dB";
+        EXPECT_GT(tools::characterErrorRate(expected, standard), 0.02)
+            << "factor " << c.factor << " at " << c.snrDb << " dB: " << standard;
+    }
+}
+
+}  // namespace
+}  // namespace verevav
