@@ -1,25 +1,15 @@
 #include "app/sound/sound_card_dialog.h"
 
-#include <cmath>
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/window/dialog_units.h"
+
 namespace verevav {
 
 namespace {
-
-// Dialog units of the layout below, at the dialog font, in pixels.
-constexpr double kUnitX = 1.5;
-constexpr double kUnitY = 1.625;
-
-int px(double units, double scale) { return static_cast<int>(std::lround(units * scale)); }
-
-QRect unitRect(int x, int y, int width, int height) {
-    return QRect(px(x, kUnitX), px(y, kUnitY), px(width, kUnitX), px(height, kUnitY));
-}
 
 QComboBox* deviceCombo(QWidget* parent, int id, const std::vector<std::string>& entries, int selected) {
     auto* combo = new QComboBox(parent);
@@ -39,33 +29,33 @@ SoundCardDialog::SoundCardDialog(const std::vector<std::string>& entries, SoundC
     setObjectName(QString::number(kDialogId));
     setWindowTitle("SELECT SOUNDCARD");
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(px(274, kUnitX), px(60, kUnitY));
+    setFixedSize(kTahoma8Units.x(274), kTahoma8Units.y(60));
 
     input_ = deviceCombo(this, kInputList, entries, current.inputEntry);
     output_ = deviceCombo(this, kOutputList, entries, current.outputEntry);
     // The closed list is as tall as the style wants it; the drop-down holds the rest.
     const int comboHeight = input_->sizeHint().height();
-    input_->setGeometry(px(8, kUnitX), px(8, kUnitY), px(150, kUnitX), comboHeight);
-    output_->setGeometry(px(10, kUnitX), px(36, kUnitY), px(150, kUnitX), comboHeight);
+    input_->setGeometry(kTahoma8Units.x(8), kTahoma8Units.y(8), kTahoma8Units.x(150), comboHeight);
+    output_->setGeometry(kTahoma8Units.x(10), kTahoma8Units.y(36), kTahoma8Units.x(150), comboHeight);
 
     auto* inputLabel = new QLabel("Input", this);
-    inputLabel->setGeometry(unitRect(176, 12, 36, 10));
+    inputLabel->setGeometry(kTahoma8Units.rect(176, 12, 36, 10));
     inputLabel->setBuddy(input_);
     auto* outputLabel = new QLabel("Output", this);
-    outputLabel->setGeometry(unitRect(176, 36, 36, 10));
+    outputLabel->setGeometry(kTahoma8Units.rect(176, 36, 36, 10));
     outputLabel->setBuddy(output_);
 
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName(QString::number(kCancelButton));
-    cancel->setGeometry(unitRect(216, 8, 40, 14));
+    cancel->setGeometry(kTahoma8Units.rect(216, 8, 40, 14));
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName(QString::number(kOkButton));
-    ok->setGeometry(unitRect(216, 32, 40, 14));
+    ok->setGeometry(kTahoma8Units.rect(216, 32, 40, 14));
     ok->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (parent) move(parent->mapToGlobal(QPoint(px(150, kUnitX), px(150, kUnitY))));
+    if (parent) move(parent->mapToGlobal(QPoint(kTahoma8Units.x(150), kTahoma8Units.y(150))));
 }
 
 SoundCardChoice SoundCardDialog::choice() const {

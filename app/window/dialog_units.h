@@ -13,6 +13,7 @@ namespace verevav {
 class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font);
+    constexpr DialogUnits(int baseX, int baseY) : baseX_(baseX), baseY_(baseY) {}
     int x(int units) const { return (units * baseX_ + 2) / 4; }
     int y(int units) const { return (units * baseY_ + 4) / 8; }
     QRect rect(int left, int top, int width, int height) const {
@@ -23,6 +24,10 @@ private:
     int baseX_;
     int baseY_;
 };
+
+// The units of "Tahoma" 8 itself (an average character 6 pixels wide, 13
+// high), for the dialogs laid out in the pixels it gives.
+inline constexpr DialogUnits kTahoma8Units{6, 13};
 
 // "Tahoma" at this point size, or the nearest face installed.
 QFont dialogFont(int pointSize);

@@ -2,23 +2,13 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <cmath>
 
+#include "app/window/dialog_units.h"
 #include "app/window/resource_names.h"
 
 namespace verevav {
 
 namespace {
-
-// Dialog units of the layout below, at the dialog font (Tahoma 8), in pixels.
-constexpr double kUnitX = 1.5;
-constexpr double kUnitY = 1.625;
-
-int px(double units, double scale) { return static_cast<int>(std::lround(units * scale)); }
-
-QRect unitRect(int x, int y, int width, int height) {
-    return QRect(px(x, kUnitX), px(y, kUnitY), px(width, kUnitX), px(height, kUnitY));
-}
 
 QSlider* trackbar(QWidget* parent, int id, Qt::Orientation orientation, int min, int max, int position, QRect at) {
     auto* slider = new QSlider(orientation, parent);
@@ -65,26 +55,26 @@ NotchDialog::NotchDialog(NotchBank& notches, QWidget* parent) : QDialog(parent),
     QFont dialogFont("Tahoma");
     dialogFont.setPointSize(8);
     setFont(dialogFont);
-    setFixedSize(px(276, kUnitX), px(100, kUnitY));
-    if (!parent) move(px(200, kUnitX), px(200, kUnitY));
+    setFixedSize(kTahoma8Units.x(276), kTahoma8Units.y(100));
+    if (!parent) move(kTahoma8Units.x(200), kTahoma8Units.y(200));
 
     auto* widthGroup = new QGroupBox("Notch width", this);
     widthGroup->setObjectName(QString::number(kWidthGroup));
-    widthGroup->setGeometry(unitRect(0, 0, 168, 96));
+    widthGroup->setGeometry(kTahoma8Units.rect(0, 0, 168, 96));
     auto* depthGroup = new QGroupBox("Notch depth", this);
     depthGroup->setObjectName(QString::number(kDepthGroup));
-    depthGroup->setGeometry(unitRect(176, 0, 92, 96));
+    depthGroup->setGeometry(kTahoma8Units.rect(176, 0, 92, 96));
 
     limitToDialogRanges(notches_);
     for (std::size_t i = 0; i < 3; ++i) {
         const int row = 16 + 28 * static_cast<int>(i);
         const int column = 180 + 32 * static_cast<int>(i);
         widths_[i] = trackbar(this, kWidthTrackbars[i], Qt::Horizontal, kNotchWidthMin, kNotchWidthMax,
-                              notches_[i].notchWidth, unitRect(24, row, 136, 14));
+                              notches_[i].notchWidth, kTahoma8Units.rect(24, row, 136, 14));
         depths_[i] = trackbar(this, kDepthTrackbars[i], Qt::Vertical, kNotchDepthMin, kNotchDepthMax,
-                              notches_[i].notchDepth, unitRect(column, 28, 20, 64));
-        picture(this, kWidthPictures[i], kNotchPictures[i], unitRect(4, row, 20, 12));
-        picture(this, kDepthPictures[i], kNotchPictures[i], unitRect(column, 12, 20, 12));
+                              notches_[i].notchDepth, kTahoma8Units.rect(column, 28, 20, 64));
+        picture(this, kWidthPictures[i], kNotchPictures[i], kTahoma8Units.rect(4, row, 20, 12));
+        picture(this, kDepthPictures[i], kNotchPictures[i], kTahoma8Units.rect(column, 12, 20, 12));
         connect(widths_[i], &QAbstractSlider::actionTriggered, this, [this](int action) { widthsScrolled(action); });
         connect(depths_[i], &QAbstractSlider::actionTriggered, this, [this](int action) { depthsScrolled(action); });
     }
