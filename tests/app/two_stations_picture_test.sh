@@ -20,8 +20,10 @@ setup_station() {  # folder callsign x
     printf 'COM0\n9600\nN\n8\n1\n0\n30\n%s\n0\n0\nCQ CQ CQ de %s\nnoplace\nFEFE76E01C0001FD\nFEFE76E01C0000FD\n%s\n0\n943\n575\nAA99zz30\nNo message\n' \
         "$2" "$2" "$3" >"$WORK/$1/VEZIVUz100_setup.txt"
 }
-setup_station a G0AAA 0
-setup_station b G0BBB 960
+# Six-letter callsigns: after a five-letter one the "%" of a request stands
+# where the station looks for the "%" of an announcement.
+setup_station a DL1AAA 0
+setup_station b DL1BBB 960
 
 start_station() {  # folder sink source callsign
     (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 exec "$verevav" >"$WORK/$1.log" 2>&1) &
@@ -31,13 +33,13 @@ start_station() {  # folder sink source callsign
     wait_window "^ VEREVAV v1.00  $4" 30 >/dev/null
 }
 PIDS=()
-start_station a cable_ab cable_ba.monitor G0AAA
-start_station b cable_ba cable_ab.monitor G0BBB
+start_station a cable_ab cable_ba.monitor DL1AAA
+start_station b cable_ba cable_ab.monitor DL1BBB
 echo "both stations are up"
 convert -size 320x480 xc:black xc:white +append "$WORK/b/Shared/harbour.png"
 sleep 3
 
-printf 'G0BBB+[%%Sharbour.png]' >"$WORK/a/Shared/Data.txt"
+printf 'DL1BBB+[%%Sharbour.png]' >"$WORK/a/Shared/Data.txt"
 echo "A's request is in A's Shared/Data.txt"
 
 fail() {
