@@ -12,12 +12,15 @@ struct ButtonPlace {
     const char* label;
 };
 
-// First row: the Start/Stop buttons, CAL CHECK and "Save Pic".
+// First row: the Start/Stop buttons, CAL CHECK and "Save Pic"; their
+// labels need two thirds of the picture's width, so the first four get
+// a third more room than the last two.
 constexpr ButtonPlace kFirstRow[] = {
     {kLoResStartStop, "Lo-res pic Start/Stop"}, {kHiResStartStop, "Hi-res pic Start/Stop"},
     {kHdStartStop, "HD pic Start/Stop"},        {kKapFaxStartStop, "KAP-FAX Start/Stop"},
     {kCalCheck, "CAL CHECK"},                   {kSavePicButton, "Save Pic"},
 };
+constexpr int kFirstRowWidths[] = {122, 122, 122, 122, 76, 76};
 // Second row: phase 5000..5005, then slant 5006..5011.
 constexpr const char* kSecondRow[] = {"<", "<<", "<<<", ">", ">>", ">>>", "/", "//", "///", "\\", "\\\\", "\\\\\\"};
 
@@ -34,10 +37,14 @@ ImageReceiveWindow::ImageReceiveWindow(const PictureRecords& records, QWidget* p
     setFixedSize(kPictureWidth, kClientHeight);
     shown_.fill(Qt::black);
 
-    const int firstWidth = kPictureWidth / static_cast<int>(std::size(kFirstRow));
+    int x = 0;
     for (std::size_t i = 0; i < std::size(kFirstRow); ++i) {
         auto* b = new QPushButton(kFirstRow[i].label, this);
-        b->setGeometry(static_cast<int>(i) * firstWidth, kFirstRowY, firstWidth - 2, kRowHeight - 4);
+        b->setGeometry(x, kFirstRowY, kFirstRowWidths[i] - 2, kRowHeight - 4);
+        QFont small = b->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        b->setFont(small);
+        x += kFirstRowWidths[i];
         buttons_[kFirstRow[i].id] = b;
     }
     const int secondWidth = kPictureWidth / static_cast<int>(std::size(kSecondRow));
