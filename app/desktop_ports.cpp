@@ -5,13 +5,17 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QUrl>
 
 #include "app/desktop_station.h"
+#include "app/picture/picture_jpeg.h"
 #include "app/window/menu_checks.h"
 #include "app/window/text_window.h"
 #include "selcall/relay_and_alert.h"
+#include "station/picture_windows.h"
 
 namespace verevav {
 
@@ -43,9 +47,76 @@ void DesktopStation::openAlert(const AlertRecord& alert, const std::string& text
 
 void DesktopStation::beep(int, int) { QApplication::beep(); }
 
-void DesktopStation::openPictureReceiver(PictureMode) {}
+// A new announcement replaces the receive window with a fresh one; the core
+// has already set the receiver up in the announced mode, so the old window
+// goes without telling it.
+void DesktopStation::openPictureReceiver(PictureMode) {
+    requests_.push_back([this] {
+        if (receiveWindow_) {
+            receiveWindow_->onClosed = nullptr;
+            delete receiveWindow_.data();
+        }
+        auto* w = new ImageReceiveWindow(station_.protocol.picture, &window_);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->onButton = [this, w](int id) {
+            if (stopped_) return;
+            pictureReceiverButton(station_, id);
+            w->refresh();
+        };
+        w->onSave = [this] {
+            if (!stopped_) saveReceivedPicture();
+        };
+        w->onClosed = [this] {
+            if (!stopped_) closePictureReceiveWindow(station_);
+        };
+        receiveWindow_ = w;
+        w->move(10, 300);
+        w->show();
+        w->refresh();
+    });
+}
 
-void DesktopStation::openRemotePictureSend(PictureMode, const std::string&) {}
+// "Save Pic" and a right click: the name from a save dialog of the main
+// window, ".jpg" appended whatever it ends with. A failed write is not
+// reported, as with any other picture the station saves.
+void DesktopStation::saveReceivedPicture() {
+    const QString start = QString::fromStdString(station_.paths.sharedFolder.string());
+    const QString chosen = QFileDialog::getSaveFileName(&window_, "Save Pic", start, "JPG (*.jpg)", nullptr,
+                                                        QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty() || stopped_ || !station_.protocol.picture.receiver) return;
+    savePictureJpeg(*station_.protocol.picture.receiver, chosen.left(260));
+}
+
+void DesktopStation::openRemotePictureSend(PictureMode, const std::string&) {
+    requests_.push_back([this] {
+        if (sendWindow_) {
+            sendWindow_->onClosed = nullptr;
+            delete sendWindow_.data();
+        }
+        auto* w = new RemoteImageSendWindow(station_.protocol.picture.send, &window_);
+        w->onClosed = [this] {
+            if (!stopped_) verevav::closeRemotePictureSend(station_);
+        };
+        sendWindow_ = w;
+        w->move(10, 10);
+        w->show();
+    });
+}
+
+void DesktopStation::closeRemotePictureSend() {
+    requests_.push_back([this] {
+        if (!sendWindow_) return;
+        sendWindow_->onClosed = nullptr;
+        sendWindow_->close();
+        sendWindow_->deleteLater();
+    });
+}
+
+void DesktopStation::showWarning(const std::string& text, const std::string& caption) {
+    requests_.push_back([this, text, caption] {
+        QMessageBox::warning(&window_, fromWindows1252(caption), fromWindows1252(text));
+    });
+}
 
 void DesktopStation::showReceivedFile(const std::string& path) {
     requests_.push_back([this, path] {

@@ -33,6 +33,7 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
       radio_(serial_),
       station_(workingFolder, StationPorts{window.receiveScreen(), window.monitorScreen(), window.transmitWindow(),
                                            *this, timers_, *this, *this, audio_, radio_}) {
+    station_.pictureLoader = &pictureLoader_;
     clock_.start();
     pumpTimer_.setTimerType(Qt::PreciseTimer);
     connect(&pumpTimer_, &QTimer::timeout, this, [this] { turn(); });
@@ -74,6 +75,8 @@ DesktopStation::~DesktopStation() {
     stop();
     // Alerts still open go with the program, acknowledging nothing.
     for (const QPointer<AlertDialog>& alert : alerts_) delete alert.data();
+    delete receiveWindow_.data();
+    delete sendWindow_.data();
     unbindSpectrumDisplay(window_);
 }
 

@@ -20,8 +20,11 @@
 
 #include "app/radio/qt_serial_port.h"
 #include "app/sound/portaudio_streams.h"
+#include "app/picture/qt_picture_loader.h"
 #include "app/window/alert_dialog.h"
+#include "app/window/image_receive_window.h"
 #include "app/window/main_window.h"
+#include "app/window/remote_image_send_window.h"
 #include "modem/audio/audio_rings.h"
 #include "station/profile_edits.h"
 #include "station/pump.h"
@@ -70,6 +73,8 @@ private:
     void beep(int hz, int milliseconds) override;
     void openPictureReceiver(PictureMode mode) override;
     void openRemotePictureSend(PictureMode mode, const std::string& path) override;
+    void closeRemotePictureSend() override;
+    void showWarning(const std::string& text, const std::string& caption) override;
     void showReceivedFile(const std::string& path) override;
     void openFolder(const std::string& path) override;
     void windowTimerTick(int timerId) override;
@@ -87,6 +92,7 @@ private:
     void editStationText(ProfileText which);
     void placeWindow();
     void writeTimingReport() const;
+    void saveReceivedPicture();
 
     MainWindow& window_;
     QElapsedTimer clock_;
@@ -94,12 +100,15 @@ private:
     AudioRings rings_;
     PortAudioStreams audio_;
     QtSerialPort serial_;
+    QtPictureLoader pictureLoader_;
     RigKeying radio_;
     Station station_;
     std::unique_ptr<StationPump> pump_;
     QTimer pumpTimer_;
     std::vector<std::function<void()>> requests_;  // carried out after the turn
     std::vector<QPointer<AlertDialog>> alerts_;    // open ALERT windows
+    QPointer<ImageReceiveWindow> receiveWindow_;
+    QPointer<RemoteImageSendWindow> sendWindow_;
     PumpTiming timing_;
     std::int64_t lastTurnUs_ = -1;
     bool stopped_ = false;
