@@ -193,7 +193,10 @@ void processMessage(SelcallStation& station) {
         show(station, m, p);
         return;
     }
-    if (c == '%' || m.at(p + 7) == '%') {
+    // An announcement follows the address: "%" right after the callsign, or
+    // after "allcall". Only for "allcall" is the seventh character tested: for
+    // a five-letter callsign it is the "%" of a picture request ("G0BBB+[%S").
+    if (c == '%' || (fromAddress.starts_with("allcall") && m.at(p + 7) == '%')) {
         pictureAnnouncement(station, m, p, l);
         return;
     }

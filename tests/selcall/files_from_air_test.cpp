@@ -168,5 +168,13 @@ TEST_F(FilesFromTheAir, TheDropFileIsNoFileOfTheAir) {
     EXPECT_EQ(file("Shared/Data.txt"), "DL1XYZ the operator's own words");
 }
 
+// A picture request to a station whose callsign has five letters puts the
+// request's "%" seventh after the address, where "allcall%" has its own: it is
+// still a request, answered as one, and not an announcement.
+TEST_F(FilesFromTheAir, PictureRequestToAFiveLetterCallsignIsNotAnAnnouncement) {
+    setCallsign("G0BBB");
+    EXPECT_EQ(answerTo("G0ABC", "G0BBB+[%Sharbour.png]"), "G0ABC nak: file harbour.png doesn't exist.");
+}
+
 }  // namespace
 }  // namespace verevav
