@@ -24,6 +24,8 @@ constexpr double kLeastContrastDeviations = 5.0;
 // and fades as the spectra add up to a view of every tone.
 constexpr double kPreferencePerHz = 0.002;
 constexpr double kEarlyPreferencePerHz = 0.1;
+// Until this many spectra have been added, the comb may still move by whole tones.
+constexpr int kSettledBlocks = 16;
 constexpr double kBinHz = kDeepRate / OffsetEstimator::kFftSize;
 constexpr int kPerReceiverBin = static_cast<int>(kBinWidthHz / kBinHz);
 static_assert(kPerReceiverBin * kBinHz == kBinWidthHz);
@@ -116,7 +118,15 @@ void OffsetEstimator::revise(int toneSpacing) {
     const double a = at(fine - 1), b = at(fine), c = at(fine + 1);
     const double denominator = a - 2 * b + c;
     const double fraction = denominator < 0.0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0.0;
-    offsetHz_ = std::clamp((fine + fraction) * kBinHz, -kRangeHz - 1.0, kRangeHz + 1.0);
+    double estimate = (fine + fraction) * kBinHz;
+    // Once the spectra have settled, the estimate moves continuously: combs a
+    // whole tone apart are told apart only by the end tones, and a jump
+    // between them would turn the tone numbers in the middle of the text.
+    // The tone bank takes the end tones from wherever the signal is.
+    const double toneHz = toneSpacing * kBinWidthHz;
+    if (blocks_ > kSettledBlocks) estimate += toneHz * std::round((offsetHz_ - estimate) / toneHz);
+    while (std::fabs(estimate) > kRangeHz + toneHz) estimate -= std::copysign(toneHz, estimate);
+    offsetHz_ = estimate;
 }
 
 }  // namespace verevav

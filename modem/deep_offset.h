@@ -6,7 +6,9 @@
 // apart) is added into an exponential average; the offset
 // within +-5 Hz whose comb collects the most power wins, refined between grid
 // points by a parabola. Until the comb stands clearly above what noise alone
-// gives, the estimate stays where it was (0 at start).
+// gives, the estimate stays where it was (0 at start). After the first two
+// minutes of spectra it follows the signal continuously, never jumping by a
+// whole tone spacing.
 
 #include <array>
 #include <complex>

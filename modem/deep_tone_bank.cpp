@@ -6,6 +6,13 @@
 #include "modem/deep_baseband.h"
 
 namespace verevav {
+namespace {
+
+// The end tones' places are compared over about this many symbols' energies.
+constexpr double kEdgeAveraging = 1.0 / (48.0 * kSubBlocksPerSymbol);
+constexpr std::size_t kEdgePlaces[] = {0, 1, ToneBank::kBankTones - 2, ToneBank::kBankTones - 1};
+
+}  // namespace
 
 double toneOffsetFromCentre(int tone, int toneSpacing) {
     return (kBaseBin + tone * toneSpacing - kDeepCentreBin) * kBinWidthHz;
@@ -19,9 +26,10 @@ void ToneBank::configure(const DeepBaseband& baseband, int symbolLength, int ton
     newestSub_ = 0;
     accumulator_.fill({});
     for (auto& s : subBlocks_) s.fill({});
-    for (int k = 0; k < kToneCount; ++k) {
+    edgeAverage_.fill(0.0);
+    for (int k = 0; k < kBankTones; ++k) {
         phasor_[static_cast<std::size_t>(k)] = 1.0;
-        const double g = baseband.gainAt(toneOffsetFromCentre(k, toneSpacing));
+        const double g = baseband.gainAt(toneOffsetFromCentre(k - 1, toneSpacing));
         equalise_[static_cast<std::size_t>(k)] = 1.0 / (g * g);
     }
     setSteps();
@@ -33,15 +41,15 @@ void ToneBank::setOffset(double offsetHz) {
 }
 
 void ToneBank::setSteps() {
-    for (int k = 0; k < kToneCount; ++k) {
-        const double hz = toneOffsetFromCentre(k, toneSpacing_) + offsetHz_;
+    for (int k = 0; k < kBankTones; ++k) {
+        const double hz = toneOffsetFromCentre(k - 1, toneSpacing_) + offsetHz_;
         step_[static_cast<std::size_t>(k)] = std::polar(1.0, -2 * std::numbers::pi * hz / kDeepRate);
     }
 }
 
 bool ToneBank::push(std::complex<float> z) {
     const std::complex<double> x(z.real(), z.imag());
-    for (std::size_t k = 0; k < kToneCount; ++k) {
+    for (std::size_t k = 0; k < kBankTones; ++k) {
         accumulator_[k] += x * phasor_[k];
         phasor_[k] *= step_[k];
     }
@@ -51,15 +59,22 @@ bool ToneBank::push(std::complex<float> z) {
     subBlocks_[static_cast<std::size_t>(newestSub_)] = accumulator_;
     accumulator_.fill({});
     for (auto& p : phasor_) p /= std::abs(p);  // keeps rounding from growing
+    for (std::size_t place : kEdgePlaces)
+        edgeAverage_[place] += (std::norm(symbolSum(place)) * equalise_[place] - edgeAverage_[place]) * kEdgeAveraging;
     return true;
 }
 
+std::complex<double> ToneBank::symbolSum(std::size_t place) const {
+    std::complex<double> sum;
+    for (const auto& sub : subBlocks_) sum += sub[place];
+    return sum;
+}
+
 void ToneBank::energies(ToneEnergies& out) const {
-    for (std::size_t k = 0; k < kToneCount; ++k) {
-        std::complex<double> sum;
-        for (const auto& sub : subBlocks_) sum += sub[k];
-        out[k] = std::norm(sum) * equalise_[k];
-    }
+    for (std::size_t k = 0; k < kToneCount; ++k) out[k] = std::norm(symbolSum(k + 1)) * equalise_[k + 1];
+    // The end tones from wherever the signal has been: tone 0 from 33, tone 32 from -1.
+    if (lowFromAbove()) out[0] = std::norm(symbolSum(kBankTones - 1)) * equalise_[kBankTones - 1];
+    if (highFromBelow()) out[kToneCount - 1] = std::norm(symbolSum(0)) * equalise_[0];
 }
 
 }  // namespace verevav

@@ -4,6 +4,14 @@
 // a symbol. Adding the 32 latest sub-blocks of a tone gives its correlation
 // over one whole symbol ending at any sub-block boundary; its squared
 // magnitude is the tone's energy for a symbol ending there.
+//
+// The tones are told apart only by their differences modulo 33, so an offset
+// estimate a whole tone spacing out would cost nothing were it not for the
+// tones at the ends of the band. The bank therefore also listens one tone
+// below the lowest and one above the highest and folds them onto the tone
+// 33 places away: of the two places of each end tone it takes the one that
+// has held more energy over the last few dozen symbols, which is where the
+// signal is. A whole-tone error then only turns every tone number by one.
 
 #include <array>
 #include <complex>
@@ -31,19 +39,28 @@ public:
     int symbolLength() const { return subLength_ * kSubBlocksPerSymbol; }
     int toneSpacing() const { return toneSpacing_; }
 
+    // Where each end tone is taken from: true when from the place outside the band.
+    bool lowFromAbove() const { return edgeAverage_[1] < edgeAverage_[kBankTones - 1]; }
+    bool highFromBelow() const { return edgeAverage_[kBankTones - 2] < edgeAverage_[0]; }
+
+    // Tones -1 to 33 of the current spacing.
+    static constexpr int kBankTones = kToneCount + 2;
+
 private:
     void setSteps();
+    std::complex<double> symbolSum(std::size_t place) const;
 
     int subLength_ = 0;
     int toneSpacing_ = 3;
     double offsetHz_ = 0.0;
     int fill_ = 0;
     int newestSub_ = 0;
-    std::array<std::complex<double>, kToneCount> phasor_{};
-    std::array<std::complex<double>, kToneCount> step_{};
-    std::array<std::complex<double>, kToneCount> accumulator_{};
-    std::array<std::array<std::complex<double>, kToneCount>, kSubBlocksPerSymbol> subBlocks_{};
-    std::array<double, kToneCount> equalise_{};
+    std::array<std::complex<double>, kBankTones> phasor_{};
+    std::array<std::complex<double>, kBankTones> step_{};
+    std::array<std::complex<double>, kBankTones> accumulator_{};
+    std::array<std::array<std::complex<double>, kBankTones>, kSubBlocksPerSymbol> subBlocks_{};
+    std::array<double, kBankTones> equalise_{};
+    std::array<double, kBankTones> edgeAverage_{};  // only the two places at each end are kept
 };
 
 // Frequency of a tone relative to the baseband centre, without offset.

@@ -6,6 +6,7 @@
 
 #include "selcall/listings.h"
 #include "selcall/transmit_scheduling.h"
+#include "station/own_settings.h"
 #include "station/run_mode.h"
 #include "station/station.h"
 
@@ -147,6 +148,12 @@ bool runSettingCommand(Station& station, int command) {
         case 482: f.replyRetries = 100; break;
         case 4100: m.averagingFast = true; break;
         case 4101: m.averagingFast = false; break;
+        case kStandardReceiverItem:
+        case kDeepReceiverItem:
+            // The program's own choice, kept in its own settings file.
+            m.receiver = command == kDeepReceiverItem ? ReceiverKind::Deep : ReceiverKind::Standard;
+            saveOwnSettings(ownSettingsFile(station.paths.workingFolder), OwnSettings{m.receiver});
+            break;
         default: return false;
     }
     station.ports.ui.settingsChanged();

@@ -8,6 +8,10 @@ namespace verevav {
 
 struct Station;
 
+// The "Receiver" menu: which receiver decodes (kept in verevav.ini).
+constexpr int kStandardReceiverItem = 4600;
+constexpr int kDeepReceiverItem = 4601;
+
 // Runs the command with this id; ids the station core does not handle are ignored.
 void runCommand(Station& station, int command);
 

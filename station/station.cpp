@@ -7,6 +7,7 @@
 #include "selcall/transmit_scheduling.h"
 #include "station/commands.h"
 #include "station/picture_windows.h"
+#include "station/own_settings.h"
 #include "station/run_mode.h"
 #include "station/screen_text.h"
 #include "station/setup_file.h"
@@ -75,6 +76,8 @@ void startUp(Station& station) {
     station.modem.outputDevice = setup.outputDevice;
     station.profile = setup.profile;
     station.window = setup.window;
+    if (const OwnSettings own = loadOwnSettings(ownSettingsFile(station.paths.workingFolder)); own.receiver)
+        station.modem.receiver = *own.receiver;
 
     setListingNames(station.paths, station.profile.callsign, true);
     if (!isNocall(station.profile.callsign)) refreshListings(station.protocol);

@@ -4,6 +4,7 @@
 
 #include "app/window/menu_checks.h"
 #include "app/window/resource_names.h"
+#include "station/commands.h"
 
 namespace verevav {
 namespace {
@@ -51,6 +52,9 @@ const Row kSoundcard[] = {{212, "Audio devices"}, {kSeparator, nullptr}, {4010, 
 const Row kSpeed[] = {{445, "1.0 baud"}, {kSeparator, nullptr}, {446, "0.5 baud"}, {kSeparator, nullptr},
                       {447, "0.25 baud"}};
 
+// Beyond the station's own menus: which receiver decodes.
+const Row kReceiver[] = {{kStandardReceiverItem, "Standard"}, {kDeepReceiverItem, "Deep"}};
+
 const Row kHelp[] = {{215, "ZEB Introduction"}, {kSeparator, nullptr}, {226, "Guided Tour"}, {kSeparator, nullptr},
                      {216, "VEREvav Selcall"}, {kSeparator, nullptr}, {224, "Syntax"}, {kSeparator, nullptr},
                      {225, "Rules"}, {kSeparator, nullptr}, {219, "About..."}};
@@ -96,6 +100,7 @@ MainMenu buildMainMenu(QMenuBar* bar, const std::function<void(int)>& onCommand)
     QObject::connect(rig, &QAction::triggered, rig, [onCommand] { onCommand(4003); });
     built.items[4003] = rig;
     fill(bar->addMenu("Speed"), kSpeed, built, onCommand);
+    fill(bar->addMenu("Receiver"), kReceiver, built, onCommand);
     fill(bar->addMenu("Help"), kHelp, built, onCommand);
     return built;
 }

@@ -1,5 +1,6 @@
 #include "app/window/menu_checks.h"
 
+#include "station/commands.h"
 #include "station/station.h"
 
 namespace verevav {
@@ -33,12 +34,14 @@ std::set<int> checkedMenuItems(const Station& station) {
     if (m.symbolLengthFactor == 1.0f) on.insert(445);
     if (m.symbolLengthFactor == 2.0f) on.insert(446);
     if (m.symbolLengthFactor == 4.0f) on.insert(447);
+    on.insert(m.receiver == ReceiverKind::Deep ? kDeepReceiverItem : kStandardReceiverItem);
     return on;
 }
 
 const std::set<int>& checkableMenuItems() {
     static const std::set<int> items{230, 220, 229, 325, 326, 327, 480, 481, 482, 409, 410, 411, 4100, 4101, 449, 450,
-                                     440, 441, 418, 419, 412, 413, 451, 452, 453, 454, 460, 461, 445, 446, 447};
+                                     440, 441, 418, 419, 412, 413, 451, 452, 453, 454, 460, 461, 445, 446, 447,
+                                     kStandardReceiverItem, kDeepReceiverItem};
     return items;
 }
 

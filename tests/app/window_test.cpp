@@ -53,13 +53,14 @@ TEST(Layout, OtherSizesMoveTheRowAndShareTheHeight) {
 using MenuChecks = StationFixture;
 
 TEST_F(MenuChecks, StartAsTheMenuShowsThemAndFollowTheRecords) {
-    const std::set<int> atStart{230, 327, 481, 229, 410, 4100, 449, 440, 418, 413, 451, 453, 460, 446};
+    const std::set<int> atStart{230, 327, 481, 229, 410, 4100, 449, 440, 418, 413, 451, 453, 460, 446, 4600};
     EXPECT_EQ(checkedMenuItems(*station), atStart);
     for (int id : atStart) EXPECT_TRUE(checkableMenuItems().count(id)) << id;
 
-    for (int id : {445, 411, 450, 441, 419, 452, 454, 461, 4101, 482, 325, 229, 230, 220}) runCommand(*station, id);
+    for (int id : {445, 411, 450, 441, 419, 452, 454, 461, 4101, 482, 325, 229, 230, 220, 4601})
+        runCommand(*station, id);
     EXPECT_EQ(checkedMenuItems(*station), (std::set<int>{445, 411, 450, 441, 419, 413, 452, 454, 461, 4101, 482, 325,
-                                                        220}));
+                                                        220, 4601}));
     // A speed changed from the air moves the check mark as a menu choice does.
     station->modem.symbolLengthFactor = 4.0f;
     EXPECT_TRUE(checkedMenuItems(*station).count(447));
@@ -70,13 +71,15 @@ TEST(MainMenu, EveryCommandHasItsItemAndCheckMarksFollow) {
     MainWindow window;
     for (int id : {201, 202, 203, 222, 223, 4050, 230, 4052, 4053, 221, 220, 325, 326, 327, 480, 481, 482, 229, 409,
                    410, 411, 4100, 4101, 449, 450, 440, 441, 418, 419, 412, 413, 451, 452, 453, 454, 460, 461, 212,
-                   4010, 4003, 445, 446, 447, 215, 226, 216, 224, 225, 219})
+                   4010, 4003, 445, 446, 447, 4600, 4601, 215, 226, 216, 224, 225, 219})
         EXPECT_TRUE(window.menu().items.count(id)) << id;
     EXPECT_EQ(window.menu().items.at(219)->text(), "About...");
     window.menu().setChecked({446, 230});
     EXPECT_TRUE(window.menu().items.at(446)->isChecked());
     EXPECT_FALSE(window.menu().items.at(445)->isChecked());
     EXPECT_FALSE(window.menu().items.at(201)->isCheckable());
+    EXPECT_TRUE(window.menu().items.at(4601)->isCheckable());
+    EXPECT_EQ(window.menu().items.at(4601)->text(), "Deep");
 
     int given = 0;
     window.onCommand = [&given](int id) { given = id; };

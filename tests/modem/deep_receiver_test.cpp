@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -116,6 +117,44 @@ TEST(DeepReceiver, OffsetEstimateFindsTheComb) {
     for (float x : noise)
         if (const auto z = baseband.push(x)) estimator.push(*z, 3);
     EXPECT_EQ(estimator.offsetHz(), 0.0);
+}
+
+// The bank set a whole tone spacing below the signal (as an offset estimate
+// on the neighbouring comb would leave it): every tone, the highest
+// included, is found one number up, so the differences the text is made of
+// stay right. The highest tone is heard from the place above the band.
+TEST(DeepReceiver, ToneBankFoldsTheEndTonesWhenTheOffsetIsAWholeToneOut) {
+    for (int spacing : {3, 4}) {
+        const double toneHz = spacing * 0.48828125;
+        const Synthetic s = synthesise(240, 0, 1.0f, spacing, 0, toneHz + 0.1, 5);
+        DeepBaseband baseband;
+        ToneBank bank;
+        bank.configure(baseband, deepSymbolLength(1.0f), spacing, 0.1);
+        const int subLength = 8192 / kSubBlocksPerSymbol;  // input samples
+        std::vector<std::pair<double, int>> best(s.tones.size(), {0.0, -1});  // per symbol: top energy, its tone
+        long subBlocks = 0;
+        for (float x : s.samples) {
+            const auto z = baseband.push(x);
+            if (!z || !bank.push(*z)) continue;
+            ++subBlocks;
+            ToneEnergies e;
+            bank.energies(e);
+            // The symbol whose window most nearly ends here (the low-pass delays by about half a sub-block).
+            const long symbol = subBlocks * subLength / 8192 - 1;
+            if (symbol < 0 || symbol >= static_cast<long>(best.size())) continue;
+            const auto top = std::max_element(e.begin(), e.end());
+            auto& b = best[static_cast<std::size_t>(symbol)];
+            if (*top > b.first) b = {*top, static_cast<int>(top - e.begin())};
+        }
+        int highest = 0;
+        for (std::size_t k = 60; k + 1 < best.size(); ++k) {
+            EXPECT_EQ(best[k].second, (s.tones[k] + 1) % kToneCount) << "spacing " << spacing << " symbol " << k;
+            highest += s.tones[k] == kToneCount - 1;
+        }
+        EXPECT_GT(highest, 0);
+        EXPECT_TRUE(bank.lowFromAbove());
+        EXPECT_FALSE(bank.highFromBelow());
+    }
 }
 
 // Metrics made by hand: one strong tone per symbol, with a stronger decoy

@@ -1,0 +1,27 @@
+#pragma once
+// The program's own settings, which the setup file has no line for:
+// "verevav.ini" in the working folder, one key=value a line. Read at start,
+// written whenever one of them changes; the setup file is never touched.
+
+#include <filesystem>
+#include <optional>
+
+#include "modem/modem_config.h"
+
+namespace verevav {
+
+struct OwnSettings {
+    std::optional<ReceiverKind> receiver;  // receiver=standard|deep; none: as the station was made
+};
+
+std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder);
+
+// A missing or unreadable file, an unknown key or a bad value leave those
+// settings unset.
+OwnSettings loadOwnSettings(const std::filesystem::path& file);
+
+// Writes a new file beside the old one and puts it in its place; false when
+// that failed (the old file is then kept).
+bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& settings);
+
+}  // namespace verevav

@@ -1,0 +1,71 @@
+// The receiver chosen from the menu: kept in the program's own settings file,
+// read at the next start, and the setup file left byte for byte as it was.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "station/commands.h"
+#include "station/own_settings.h"
+#include "tests/station/station_fixture.h"
+
+namespace verevav {
+
+using ReceiverChoice = StationFixture;
+
+TEST_F(ReceiverChoice, MenuSetsTheReceiverWhichSurvivesARestartWithTheSetupFileUnchanged) {
+    const std::string setupBefore = file("VEZIVUz100_setup.txt");
+    EXPECT_EQ(station->modem.receiver, ReceiverKind::Standard);
+    EXPECT_FALSE(exists("verevav.ini"));  // nothing chosen, nothing written
+
+    runCommand(*station, kDeepReceiverItem);
+    EXPECT_EQ(station->modem.receiver, ReceiverKind::Deep);
+    EXPECT_EQ(file("verevav.ini"), "receiver=deep\n");
+    EXPECT_FALSE(exists("verevav.ini.new"));
+
+    shutDown(*station);
+    start();
+    EXPECT_EQ(station->modem.receiver, ReceiverKind::Deep);
+
+    runCommand(*station, kStandardReceiverItem);
+    shutDown(*station);
+    start();
+    EXPECT_EQ(station->modem.receiver, ReceiverKind::Standard);
+    EXPECT_EQ(file("verevav.ini"), "receiver=standard\n");
+    EXPECT_EQ(file("VEZIVUz100_setup.txt"), setupBefore);
+}
+
+TEST_F(ReceiverChoice, AFileWithoutAGoodValueLeavesTheReceiverAsItWas) {
+    struct Case {
+        const char* text;
+        std::optional<ReceiverKind> read;
+    };
+    const Case cases[] = {
+        {"receiver=deep\r\n", ReceiverKind::Deep},         // edited on another system
+        {"colour=blue\nreceiver=deep", ReceiverKind::Deep},  // unknown keys skipped, no last line end
+        {"receiver=Deep\n", std::nullopt},
+        {"receiver = deep\n", std::nullopt},
+        {"receiver\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(loadOwnSettings(folder / "verevav.ini").receiver, c.read) << c.text;
+    }
+    EXPECT_FALSE(loadOwnSettings(folder / "missing.ini").receiver);
+
+    // A station another part set to the deep receiver keeps it when the file says nothing.
+    station = std::make_unique<Station>(folder, ports());
+    station->modem.receiver = ReceiverKind::Deep;
+    startUp(*station);
+    EXPECT_EQ(station->modem.receiver, ReceiverKind::Deep);
+}
+
+TEST_F(ReceiverChoice, ASaveThatCannotWriteKeepsTheOldFile) {
+    std::filesystem::create_directory(folder / "verevav.ini.new");  // the new file cannot be made
+    std::ofstream(folder / "verevav.ini", std::ios::binary) << "receiver=deep\n";
+    EXPECT_FALSE(saveOwnSettings(folder / "verevav.ini", OwnSettings{ReceiverKind::Standard}));
+    EXPECT_EQ(file("verevav.ini"), "receiver=deep\n");
+}
+
+}  // namespace verevav
