@@ -20,14 +20,6 @@ constexpr double kSnrSmoothing = 0.05;
 constexpr double kStandardScaleSlope = 0.787;
 constexpr double kStandardScaleOffset = -7.0;
 
-std::optional<unsigned char> assembleCharacter(int previousSymbol, int symbol) {
-    std::optional<unsigned char> c;
-    if (previousSymbol <= 28 && symbol <= 28) c = decodeAlone(previousSymbol);
-    else if (previousSymbol <= 28) c = decodePair(previousSymbol, symbol);
-    if (c && !isReceivable(*c)) c.reset();
-    return c;
-}
-
 void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
     rx.symbolLength = symbolLength;
     rx.toneSpacing = toneSpacing;

@@ -81,16 +81,6 @@ void runHitParade(ToneDecoder& dec, const ModemConfig& config) {
     }
 }
 
-// A single-symbol character is complete when the next primary symbol arrives;
-// a pair when its secondary arrives.
-std::optional<unsigned char> assembleCharacter(int previousSymbol, int symbol) {
-    std::optional<unsigned char> c;
-    if (previousSymbol <= 28 && symbol <= 28) c = decodeAlone(previousSymbol);
-    else if (previousSymbol <= 28) c = decodePair(previousSymbol, symbol);
-    if (c && !isReceivable(*c)) c.reset();
-    return c;
-}
-
 }  // namespace
 
 int symbolFromStep(int stepBins, int toneSpacing) {

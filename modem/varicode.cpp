@@ -65,4 +65,12 @@ bool isReceivable(int code) {
     return true;
 }
 
+std::optional<unsigned char> assembleCharacter(int previousSymbol, int symbol) {
+    std::optional<unsigned char> c;
+    if (previousSymbol <= 28 && symbol <= 28) c = decodeAlone(previousSymbol);
+    else if (previousSymbol <= 28) c = decodePair(previousSymbol, symbol);
+    if (c && !isReceivable(*c)) c.reset();
+    return c;
+}
+
 }  // namespace verevav

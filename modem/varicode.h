@@ -26,6 +26,11 @@ std::optional<unsigned char> decodePair(int primary, int secondary);
 // The filter every decoded character passes before it is shown or handed on.
 bool isReceivable(int code);
 
+// The character that the step from previousSymbol to symbol completes, if it
+// is receivable: a single-symbol character when the next primary arrives, a
+// pair when its secondary arrives.
+std::optional<unsigned char> assembleCharacter(int previousSymbol, int symbol);
+
 // IFK rule: a symbol is an upward step of symbol + 1 tones, modulo 33.
 inline int nextTone(int previousTone, int symbol) { return (previousTone + symbol + 1) % 33; }
 
