@@ -2,7 +2,9 @@
 """Helpers of bench/receivers.sh.
   text N                      mixed English of at least N characters
   cer TEXT DECODED            edit distance and length (the last character is never decoded)
-  report RESULTS CSV PLOTDATA table of SNR at 10 % and 1 % CER, the CSV and the plot's data
+  merge KEPT NEW               KEPT's lines of setups not in NEW, then NEW
+  report RESULTS CSV PLOTDATA FADINGDATA
+                              table of SNR at 10 % and 1 % CER, the CSV and both plots' data
 """
 import collections
 import decimal
@@ -65,7 +67,27 @@ def crossing(points, limit):
     return "%.1f" % (s0 + (r0 - limit) / (r0 - r1) * (s1 - s0))
 
 
-def report(results, csv_path, plot_path):
+def merge(kept, new):
+    fresh = open(new).read().splitlines()
+    rerun = {line.split()[0] for line in fresh if line.strip()}
+    for line in open(kept).read().splitlines():
+        if line.strip() and line.split()[0] not in rerun:
+            print(line)
+    for line in fresh:
+        print(line)
+
+
+def curve(out, sums, title, keep):
+    """One block of plot data: the points of the results that keep() selects, by SNR."""
+    out.write("# %s\n" % title)
+    points = [(key[3], max(d / n, 0.001)) for key, (d, n) in sums.items() if keep(*key)]
+    # gnuplot numbers only blocks that hold a point: a curve not measured gets one off the plot.
+    for snr, rate in sorted(points) or [(99, 1.0)]:
+        out.write("%d %.5f\n" % (snr, rate))
+    out.write("\n\n")
+
+
+def report(results, csv_path, plot_path, fading_plot_path):
     sums = collections.defaultdict(lambda: [0, 0])
     for line in open(results):
         name, baud, spacing, snr, seed, receiver, dist, length = line.split()
@@ -93,17 +115,21 @@ def report(results, csv_path, plot_path):
     with open(plot_path, "w") as out:
         for receiver in ("standard", "deep"):
             for baud in (1.0, 0.5, 0.25):
-                out.write("# %s %g baud\n" % (receiver, baud))
-                for (name, b, r, snr), (d, n) in sorted(sums.items(), key=lambda kv: kv[0][3]):
-                    if name.startswith("white-") and b == baud and r == receiver:
-                        out.write("%d %.5f\n" % (snr, max(d / n, 0.001)))
-                out.write("\n\n")
+                curve(out, sums, "%s %g baud" % (receiver, baud),
+                      lambda name, b, r, snr: name.startswith("white-") and b == baud and r == receiver)
         for baud in (1.0, 0.5, 0.25):
             out.write("# ideal %g baud\n" % baud)
             for tenth in range(-360, -140):
                 snr = tenth / 10
                 out.write("%.1f %.6f\n" % (snr, max(ideal_tone_error(snr, 1.024 / baud), 1e-4)))
             out.write("\n\n")
+    # The fading channels: per channel both receivers at each speed.
+    with open(fading_plot_path, "w") as out:
+        for channel in ("good", "moderate", "poor"):
+            for receiver in ("standard", "deep"):
+                for baud in (1.0, 0.5, 0.25):
+                    curve(out, sums, "%s %s %g baud" % (channel, receiver, baud),
+                          lambda name, b, r, snr: name == "%s-%g" % (channel, baud) and r == receiver)
 
 
 if __name__ == "__main__":
@@ -113,5 +139,7 @@ if __name__ == "__main__":
         sent = open(sys.argv[2], "rb").read()[:-1]
         got = open(sys.argv[3], "rb").read()
         print(distance(sent, got), len(sent))
+    elif sys.argv[1] == "merge":
+        merge(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "report":
-        report(sys.argv[2], sys.argv[3], sys.argv[4])
+        report(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])

@@ -4,9 +4,11 @@
 #   setups: white noise at 1, 0.5 and 0.25 baud (spacing 3); the same with a
 #   0.7 Hz offset and 50 ppm drift; spacing 4 at 0.5 baud; the three fading
 #   channels at each speed.
-# Writes docs/receivers.csv, docs/receivers.png (CER against SNR with the
-# ideal-detection bound) and a table of the SNR at 10 % and 1 % CER on
-# standard output.
+# Keeps every decode's result in docs/receivers-results.txt (a run of some
+# setups replaces only theirs), and from all of them writes docs/receivers.csv,
+# docs/receivers.png (CER against SNR in white noise with the ideal-detection
+# bound), docs/receivers-fading.png (the three fading channels) and a table
+# of the SNR at 10 % and 1 % CER on standard output.
 #   bench/receivers.sh [CHARACTERS_PER_POINT [SEEDS [SETUPS]]]
 # CHARACTERS_PER_POINT (default 1000) is split over SEEDS (default 3) noise
 # seeds; SETUPS is a space-separated subset of the setup names below.
@@ -20,24 +22,26 @@ tool="$dir/verevav-modem"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# name baud spacing channel-options first-snr last-snr
+# name baud spacing channel-options first-snr last-snr step
+# Through the fading channels errors level off well above 1 %, so those
+# curves run further up in steps of 2 dB.
 all_setups=(
-  "white-1 1 3 - -27 -17"
-  "white-0.5 0.5 3 - -30 -20"
-  "white-0.25 0.25 3 - -33 -23"
-  "offset-1 1 3 --offset=0.7,--drift=50 -27 -17"
-  "offset-0.5 0.5 3 --offset=0.7,--drift=50 -30 -20"
-  "offset-0.25 0.25 3 --offset=0.7,--drift=50 -33 -23"
-  "spacing4-0.5 0.5 4 - -30 -20"
-  "good-1 1 3 --fading=good -27 -12"
-  "good-0.5 0.5 3 --fading=good -30 -15"
-  "good-0.25 0.25 3 --fading=good -33 -18"
-  "moderate-1 1 3 --fading=moderate -27 -12"
-  "moderate-0.5 0.5 3 --fading=moderate -30 -15"
-  "moderate-0.25 0.25 3 --fading=moderate -33 -18"
-  "poor-1 1 3 --fading=poor -27 -12"
-  "poor-0.5 0.5 3 --fading=poor -30 -15"
-  "poor-0.25 0.25 3 --fading=poor -33 -18"
+  "white-1 1 3 - -27 -17 1"
+  "white-0.5 0.5 3 - -30 -20 1"
+  "white-0.25 0.25 3 - -33 -23 1"
+  "offset-1 1 3 --offset=0.7,--drift=50 -27 -17 1"
+  "offset-0.5 0.5 3 --offset=0.7,--drift=50 -30 -20 1"
+  "offset-0.25 0.25 3 --offset=0.7,--drift=50 -33 -23 1"
+  "spacing4-0.5 0.5 4 - -30 -20 1"
+  "good-1 1 3 --fading=good -24 6 2"
+  "good-0.5 0.5 3 --fading=good -26 6 2"
+  "good-0.25 0.25 3 --fading=good -28 6 2"
+  "moderate-1 1 3 --fading=moderate -24 6 2"
+  "moderate-0.5 0.5 3 --fading=moderate -26 6 2"
+  "moderate-0.25 0.25 3 --fading=moderate -28 6 2"
+  "poor-1 1 3 --fading=poor -24 6 2"
+  "poor-0.5 0.5 3 --fading=poor -26 6 2"
+  "poor-0.25 0.25 3 --fading=poor -28 6 2"
 )
 wanted=${3:-}
 
@@ -47,10 +51,10 @@ python3 bench/receivers.py text "$per_seed" > "$work/text.txt"
 jobs="$work/jobs"
 : > "$jobs"
 for setup in "${all_setups[@]}"; do
-  read -r name baud spacing options first last <<<"$setup"
+  read -r name baud spacing options first last step <<<"$setup"
   [[ -z "$wanted" || " $wanted " == *" $name "* ]] || continue
   "$tool" encode --baud "$baud" --spacing "$spacing" -o "$work/$name.wav" <"$work/text.txt"
-  for ((snr = first; snr <= last; snr++)); do
+  for ((snr = first; snr <= last; snr += step)); do
     for ((seed = 1; seed <= seeds; seed++)); do
       echo "$name $baud $spacing $options $snr $seed" >>"$jobs"
     done
@@ -73,10 +77,14 @@ export -f run_job
 export tool work
 xargs -P "$(nproc)" -L 1 bash -c 'run_job "$@"' _ <"$jobs" >"$work/results"
 
-python3 bench/receivers.py report "$work/results" docs/receivers.csv docs/receivers.gnuplot.dat
-gnuplot -e "data='docs/receivers.gnuplot.dat'; out='docs/receivers.png'" bench/receivers.gnuplot
-rm -f docs/receivers.gnuplot.dat
-echo "(docs/receivers.csv, docs/receivers.png)"
+kept=docs/receivers-results.txt
+touch "$kept"
+python3 bench/receivers.py merge "$kept" "$work/results" >"$work/merged"
+mv "$work/merged" "$kept"
+python3 bench/receivers.py report "$kept" docs/receivers.csv "$work/white.dat" "$work/fading.dat"
+gnuplot -e "data='$work/white.dat'; out='docs/receivers.png'" bench/receivers.gnuplot
+gnuplot -e "data='$work/fading.dat'; out='docs/receivers-fading.png'" bench/receivers-fading.gnuplot
+echo "($kept, docs/receivers.csv, docs/receivers.png, docs/receivers-fading.png)"
 
 echo "== speed: one hour of signal at -20 dB, 0.5 baud, decode alone (one core)"
 python3 bench/receivers.py text 1600 >"$work/hour.txt"
