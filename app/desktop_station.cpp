@@ -157,6 +157,9 @@ void DesktopStation::writeTimingReport() const {
                      static_cast<double>(c.medianNs) / 1000.0, static_cast<double>(c.p999Ns) / 1000.0,
                      static_cast<double>(c.worstNs) / 1000.0, static_cast<long long>(c.troubled));
     }
+    // Silence played while transmitting is a gap in the signal on the air.
+    std::fprintf(out, "transmit frames played as silence (ring dry): %lld; received frames lost: %lld\n",
+                 static_cast<long long>(rings_.framesSilent.load()), static_cast<long long>(rings_.framesLost.load()));
     std::fprintf(out, "streams restarted: %d\n", audio_.restarts());
     std::fclose(out);
 }

@@ -30,7 +30,11 @@ struct Station;
 class TimerTable;
 
 struct PumpSettings {
-    int transmitLeadFrames = 1200;  // transmit audio kept ahead of the sound card (150 ms)
+    // Transmit audio kept ahead of the sound card: 500 ms, so that the user
+    // interface thread may stall that long on a busy machine before the signal
+    // on the air has a gap. Typed text is taken that much earlier; a stop is
+    // still immediate, since what is queued of an ended transmission is voided.
+    int transmitLeadFrames = 4000;
     int outputLatencyFrames = 0;    // from the ring to the sound card's output, as the audio library reports it
     int chunkFrames = 128;          // received audio is handed to the receiver in pieces of this size
 };

@@ -41,8 +41,11 @@ struct SoundOptions {
     // 8 ms a callback: small enough for the transmit lead, and through a sound
     // server's ALSA plugin four times fewer wake-ups than 16 frames.
     unsigned long framesPerBuffer = 64;
-    // The library's smallest latency glitches on a sound server; 50 ms does not.
-    double suggestedLatency = 0.050;
+    // The library's smallest latency glitches on a sound server. 200 ms lets
+    // the audio threads be late that long on a busy computer before the signal
+    // on the air has a gap or received audio is lost; nothing here needs less,
+    // since the pump waits for the output latency before it unkeys the radio.
+    double suggestedLatency = 0.200;
     // A callback that has not run for this long counts as stopped.
     std::chrono::milliseconds quietLimit{1000};
     // ... and this long after its stream was started, for the first callback.

@@ -19,11 +19,15 @@ need() {
     done
 }
 
+# The display, the sound server and the stations' programs run before any
+# build beside them, where that is allowed: a station's sound must not stall.
+STATION_PRIORITY=(nice -n -10)
+
 # A display of its own: Xvfb picks a free number and writes it to fd 3.
 start_display() {
     need Xvfb xdotool
     exec 3>"$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    "${STATION_PRIORITY[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     STARTED+=($!)
     for _ in $(seq 100); do [[ -s "$WORK/display" ]] && break; sleep 0.1; done
     exec 3>&-
@@ -38,6 +42,7 @@ start_air() {
     mkdir -p "$air"
     export PULSE_RUNTIME_PATH="$air" PULSE_SERVER="unix:$air/native" PULSE_STATE_PATH="$air" HOME="${HOME:-$WORK}"
     pulseaudio --daemonize=yes -n --disable-shm=yes --exit-idle-time=-1 --log-target="file:$air/log" \
+        --high-priority=yes --realtime=yes \
         -L "module-native-protocol-unix socket=$air/native auth-anonymous=1" \
         -L "module-null-sink sink_name=cable_ab rate=8000 format=float32le channels=2" \
         -L "module-null-sink sink_name=cable_ba rate=8000 format=float32le channels=2"

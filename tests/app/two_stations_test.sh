@@ -20,7 +20,7 @@ setup_station a G0AAA 0
 setup_station b G0BBB 960
 
 start_station() {  # folder sink source
-    (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 VEREVAV_TIMING="$WORK/$1.timing" exec "$verevav" \
+    (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 VEREVAV_TIMING="$WORK/$1.timing" exec "${STATION_PRIORITY[@]}" "$verevav" \
         >"$WORK/$1.log" 2>&1) &
     STARTED+=($!)
     PIDS+=($!)
