@@ -46,8 +46,21 @@ start_air() {
         -L "module-native-protocol-unix socket=$air/native auth-anonymous=1" \
         -L "module-null-sink sink_name=cable_ab rate=8000 format=float32le channels=2" \
         -L "module-null-sink sink_name=cable_ba rate=8000 format=float32le channels=2"
-    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && return; sleep 0.2; done
-    echo "the sound server did not start:"; cat "$air/log"; exit 1
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.2; done
+    pactl info >/dev/null 2>&1 || { echo "the sound server did not start:"; cat "$air/log"; exit 1; }
+}
+
+# The band's own noise on both cables, some 35 dB below a station's signal in
+# 2500 Hz, for as long as a test may run. A receiver always hears noise on
+# the air; on digital silence its squelch would stay open and the channel
+# count as busy, so no station would ever answer.
+start_band_noise() {
+    need sox paplay
+    sox -n -r 8000 -c 1 -b 16 "$WORK/band-noise.wav" synth 1800 whitenoise vol 0.02
+    for cable in cable_ab cable_ba; do
+        paplay --device="$cable" "$WORK/band-noise.wav" &
+        STARTED+=($!)
+    done
 }
 
 # Waits for a window whose title matches; prints its id.

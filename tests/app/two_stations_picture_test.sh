@@ -4,7 +4,7 @@
 # "Remote Image Send" window and sends the picture from its Shared folder;
 # A's "Image Receive" window opens on the announcement and draws it. A's
 # operator then saves it with a right click, as anyone would, and the JPEG
-# must be the LoRes size with the picture's dark left and bright right half.
+# must be the LoRes size with the picture's dark half and bright half.
 # The request and announcement at 0.5 baud and the LoRes picture (72 s)
 # take some five minutes.
 #   two_stations_picture_test.sh VEREVAV [SCREENSHOT.png]
@@ -14,6 +14,7 @@ source "$(dirname "$0")/desktop_env.sh"
 need convert identify
 start_display
 start_air
+start_band_noise
 
 setup_station() {  # folder callsign x
     mkdir -p "$WORK/$1"
@@ -26,7 +27,8 @@ setup_station a DL1AAA 0
 setup_station b DL1BBB 960
 
 start_station() {  # folder sink source callsign
-    (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 exec "$verevav" >"$WORK/$1.log" 2>&1) &
+    (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 VEREVAV_TIMING="$WORK/$1.timing" exec "${STATION_PRIORITY[@]}" "$verevav" \
+        >"$WORK/$1.log" 2>&1) &
     STARTED+=($!)
     PIDS+=($!)
     dismiss_rig_dialog
@@ -42,8 +44,16 @@ sleep 3
 printf 'DL1BBB+[%%Sharbour.png]' >"$WORK/a/Shared/Data.txt"
 echo "A's request is in A's Shared/Data.txt"
 
+stop_stations() {  # as an operator would; their timing tells whether the machine kept up
+    [[ -z "${STOPPED:-}" ]] || return 0
+    STOPPED=1
+    for pid in "${PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+    for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for station in a b; do echo "--- $station's timing"; cat "$WORK/$station.timing" 2>/dev/null || true; done
+}
 fail() {
     echo "$1"
+    stop_stations
     grep -v '^ALSA\|^Expression\|^Cannot connect\|jack' "$WORK"/a.log "$WORK"/b.log | tail -n 20 || true
     exit 1
 }
@@ -70,11 +80,14 @@ for _ in $(seq 50); do [[ -s "$WORK/a/received.jpg" ]] && break; sleep 0.2; done
 [[ -s "$WORK/a/received.jpg" ]] || fail "A saved no received.jpg"
 
 size=$(identify -format '%m %w %h' "$WORK/a/received.jpg")
-left=$(convert "$WORK/a/received.jpg" -crop 60x100+10+10 -colorspace gray -format '%[fx:mean]' info:)
-right=$(convert "$WORK/a/received.jpg" -crop 60x100+90+10 -colorspace gray -format '%[fx:mean]' info:)
-echo "saved: $size, left half $left, right half $right"
-for pid in "${PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+# Nothing marks where a line begins: the receiver starts its lines when it
+# has decoded the announcement, so the picture comes out turned sideways by
+# that delay (the operator's phase buttons set it right). Whatever the turn,
+# half its columns must be dark and half bright.
+read -r dark bright < <(convert "$WORK/a/received.jpg" -colorspace gray -scale '160x1!' -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 { if ($3 + 0 < 64) d++; else if ($3 + 0 > 191) b++ } END { print d + 0, b + 0 }')
+echo "saved: $size; columns dark $dark, bright $bright of 160"
+stop_stations
 [[ "$size" == "JPEG 160 120" ]] || fail "not a 160 x 120 JPEG"
-awk -v l="$left" -v r="$right" 'BEGIN { exit !(l < 0.25 && r > 0.75) }' || fail "the picture did not come through"
+(( dark >= 60 && bright >= 60 )) || fail "the picture did not come through"
 echo "ok"

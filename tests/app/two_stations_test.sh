@@ -10,6 +10,7 @@ verevav=$1 shot=${2:-}
 source "$(dirname "$0")/desktop_env.sh"
 start_display
 start_air
+start_band_noise
 
 setup_station() {  # folder callsign
     mkdir -p "$WORK/$1"
