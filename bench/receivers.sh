@@ -8,17 +8,45 @@
 # ideal-detection bound) and a table of the SNR at 10 % and 1 % CER on
 # standard output.
 #   bench/receivers.sh [CHARACTERS_PER_POINT [SEEDS [SETUPS]]]
+#   bench/receivers.sh speed      (only the speed of both receivers, at the end)
 # CHARACTERS_PER_POINT (default 1000) is split over SEEDS (default 3) noise
 # seeds; SETUPS is a space-separated subset of the setup names below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-chars=${1:-1000}
+mode=${1:-}
+[[ "$mode" == speed ]] && chars=0 || chars=${1:-1000}
 seeds=${2:-3}
 scripts/setup.sh --bench
 dir=${VEREVAV_BUILD_DIR:-$(scripts/build.sh | tail -n 1)}  # an existing build folder may be named
 tool="$dir/verevav-modem"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# Speed: one hour of signal through each receiver, timed as user time (the
+# best of three runs), which stays fair while other work shares the machine;
+# with the load at the time.
+speed() {
+  echo "== speed: one hour of signal at -20 dB, 0.5 baud, decode alone (one core)"
+  python3 bench/receivers.py text 1600 >"$work/hour.txt"
+  "$tool" encode --baud 0.5 -o "$work/hour-clean.wav" <"$work/hour.txt"
+  "$tool" channel --snr -20 --seed 1 "$work/hour-clean.wav" -o "$work/hour.wav"
+  seconds=$(python3 -c "import os; print(os.path.getsize('$work/hour.wav') / 4 / 8000)")
+  for receiver in standard deep; do
+    user=1e9
+    for run in 1 2 3; do  # the best of three
+      /usr/bin/time -f "%U %M" -o "$work/time" "$tool" decode --receiver "$receiver" "$work/hour.wav" >/dev/null
+      read -r took peak <"$work/time"
+      user=$(python3 -c "print(min($user, $took))")
+    done
+    python3 -c "print(f'$receiver: audio {$seconds:.0f} s, {$user} s on one core: {$seconds/max($user,0.01):.0f} x real time, peak memory {$peak/1024:.1f} MiB')"
+  done
+  echo "(load average at the end: $(uptime | sed 's/.*load average: //'))"
+}
+
+if [[ "$mode" == speed ]]; then
+  speed
+  exit 0
+fi
 
 # name baud spacing channel-options first-snr last-snr
 all_setups=(
@@ -78,13 +106,4 @@ gnuplot -e "data='docs/receivers.gnuplot.dat'; out='docs/receivers.png'" bench/r
 rm -f docs/receivers.gnuplot.dat
 echo "(docs/receivers.csv, docs/receivers.png)"
 
-echo "== speed: one hour of signal at -20 dB, 0.5 baud, decode alone (one core)"
-python3 bench/receivers.py text 1600 >"$work/hour.txt"
-"$tool" encode --baud 0.5 -o "$work/hour-clean.wav" <"$work/hour.txt"
-"$tool" channel --snr -20 --seed 1 "$work/hour-clean.wav" -o "$work/hour.wav"
-seconds=$(python3 -c "import os; print(os.path.getsize('$work/hour.wav') / 4 / 8000)")
-for receiver in standard deep; do
-  /usr/bin/time -f "%U %M" -o "$work/time" "$tool" decode --receiver "$receiver" "$work/hour.wav" >/dev/null
-  read -r user peak <"$work/time"
-  python3 -c "print(f'$receiver: audio {$seconds:.0f} s, {$user} s on one core: {$seconds/max($user,0.01):.0f} x real time, peak memory {$peak/1024:.1f} MiB')"
-done
+speed
