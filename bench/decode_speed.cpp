@@ -1,7 +1,8 @@
-// How fast the receiver runs: one hour of signal at -20 dB through the whole
-// receiver, timed as real time over processing time. Also counts heap
-// allocations made while decoding (there should be none per block) and
-// reports the peak memory of the process.
+// How fast the receivers run: one hour of signal at -20 dB through the whole
+// receiver (receiver:0 the standard one, receiver:1 the deep one), timed as
+// real time over the process's CPU time, which stays fair on a shared,
+// loaded machine. Also counts heap allocations made while decoding (there
+// should be none per block) and reports the peak memory of the process.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -62,7 +63,8 @@ const std::vector<float>& oneHourOfNoisySignal() {
 
 void DecodeOneHour(benchmark::State& state) {
     const std::vector<float>& signal = oneHourOfNoisySignal();
-    const ModemConfig config;
+    ModemConfig config;
+    config.receiver = state.range(0) == 1 ? ReceiverKind::Deep : ReceiverKind::Standard;
     long allocationsWhileDecoding = 0;
     long characters = 0;
     for (auto _ : state) {
@@ -87,7 +89,7 @@ void DecodeOneHour(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(DecodeOneHour)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(DecodeOneHour)->ArgName("receiver")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // One receive block on its own: the cost that every 0.128 s of audio adds.
 void ReceiveOneBlock(benchmark::State& state) {

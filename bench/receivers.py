@@ -2,7 +2,7 @@
 """Helpers of bench/receivers.sh.
   text N                      mixed English of at least N characters
   cer TEXT DECODED            edit distance and length (the last character is never decoded)
-  merge KEPT NEW               KEPT's lines of setups not in NEW, then NEW
+  merge KEPT NEW               KEPT's lines of setups and receivers not in NEW, then NEW
   report RESULTS CSV PLOTDATA FADINGDATA
                               table of SNR at 10 % and 1 % CER, the CSV and both plots' data
 """
@@ -69,9 +69,12 @@ def crossing(points, limit):
 
 def merge(kept, new):
     fresh = open(new).read().splitlines()
-    rerun = {line.split()[0] for line in fresh if line.strip()}
+    def setup_and_receiver(line):
+        fields = line.split()
+        return fields[0], fields[5]
+    rerun = {setup_and_receiver(line) for line in fresh if line.strip()}
     for line in open(kept).read().splitlines():
-        if line.strip() and line.split()[0] not in rerun:
+        if line.strip() and setup_and_receiver(line) not in rerun:
             print(line)
     for line in fresh:
         print(line)

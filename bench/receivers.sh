@@ -10,17 +10,46 @@
 # bound), docs/receivers-fading.png (the three fading channels) and a table
 # of the SNR at 10 % and 1 % CER on standard output.
 #   bench/receivers.sh [CHARACTERS_PER_POINT [SEEDS [SETUPS]]]
+#   bench/receivers.sh speed      (only the speed of both receivers, at the end)
 # CHARACTERS_PER_POINT (default 1000) is split over SEEDS (default 3) noise
 # seeds; SETUPS is a space-separated subset of the setup names below.
+# VEREVAV_RECEIVERS=deep runs only that receiver (the other's results are kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-chars=${1:-1000}
+mode=${1:-}
+[[ "$mode" == speed ]] && chars=0 || chars=${1:-1000}
 seeds=${2:-3}
 scripts/setup.sh --bench
 dir=${VEREVAV_BUILD_DIR:-$(scripts/build.sh | tail -n 1)}  # an existing build folder may be named
 tool="$dir/verevav-modem"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# Speed: one hour of signal through each receiver, timed as user time (the
+# best of three runs), which stays fair while other work shares the machine;
+# with the load at the time.
+speed() {
+  echo "== speed: one hour of signal at -20 dB, 0.5 baud, decode alone (one core)"
+  python3 bench/receivers.py text 1600 >"$work/hour.txt"
+  "$tool" encode --baud 0.5 -o "$work/hour-clean.wav" <"$work/hour.txt"
+  "$tool" channel --snr -20 --seed 1 "$work/hour-clean.wav" -o "$work/hour.wav"
+  seconds=$(python3 -c "import os; print(os.path.getsize('$work/hour.wav') / 4 / 8000)")
+  for receiver in standard deep; do
+    user=1e9
+    for run in 1 2 3; do  # the best of three
+      /usr/bin/time -f "%U %M" -o "$work/time" "$tool" decode --receiver "$receiver" "$work/hour.wav" >/dev/null
+      read -r took peak <"$work/time"
+      user=$(python3 -c "print(min($user, $took))")
+    done
+    python3 -c "print(f'$receiver: audio {$seconds:.0f} s, {$user} s on one core: {$seconds/max($user,0.01):.0f} x real time, peak memory {$peak/1024:.1f} MiB')"
+  done
+  echo "(load average at the end: $(uptime | sed 's/.*load average: //'))"
+}
+
+if [[ "$mode" == speed ]]; then
+  speed
+  exit 0
+fi
 
 # name baud spacing channel-options first-snr last-snr step
 # Through the fading channels errors level off well above 1 %, so those
@@ -67,14 +96,15 @@ run_job() {
   local noisy="$work/$name.$snr.$seed.wav" extra=()
   [[ "$options" == "-" ]] || IFS=, read -r -a extra <<<"$options"
   "$tool" channel --snr "$snr" --seed "$seed" "${extra[@]}" "$work/$name.wav" -o "$noisy"
-  for receiver in standard deep; do
+  for receiver in $receivers; do
     "$tool" decode --receiver "$receiver" --baud "$baud" --spacing "$spacing" "$noisy" >"$work/out.$name.$snr.$seed.$receiver"
     echo "$name $baud $spacing $snr $seed $receiver $(python3 bench/receivers.py cer "$work/text.txt" "$work/out.$name.$snr.$seed.$receiver")"
   done
   rm -f "$noisy"
 }
 export -f run_job
-export tool work
+receivers=${VEREVAV_RECEIVERS:-standard deep}
+export tool work receivers
 xargs -P "$(nproc)" -L 1 bash -c 'run_job "$@"' _ <"$jobs" >"$work/results"
 
 kept=docs/receivers-results.txt
@@ -86,13 +116,4 @@ gnuplot -e "data='$work/white.dat'; out='docs/receivers.png'" bench/receivers.gn
 gnuplot -e "data='$work/fading.dat'; out='docs/receivers-fading.png'" bench/receivers-fading.gnuplot
 echo "($kept, docs/receivers.csv, docs/receivers.png, docs/receivers-fading.png)"
 
-echo "== speed: one hour of signal at -20 dB, 0.5 baud, decode alone (one core)"
-python3 bench/receivers.py text 1600 >"$work/hour.txt"
-"$tool" encode --baud 0.5 -o "$work/hour-clean.wav" <"$work/hour.txt"
-"$tool" channel --snr -20 --seed 1 "$work/hour-clean.wav" -o "$work/hour.wav"
-seconds=$(python3 -c "import os; print(os.path.getsize('$work/hour.wav') / 4 / 8000)")
-for receiver in standard deep; do
-  /usr/bin/time -f "%U %M" -o "$work/time" "$tool" decode --receiver "$receiver" "$work/hour.wav" >/dev/null
-  read -r user peak <"$work/time"
-  python3 -c "print(f'$receiver: audio {$seconds:.0f} s, {$user} s on one core: {$seconds/max($user,0.01):.0f} x real time, peak memory {$peak/1024:.1f} MiB')"
-done
+speed

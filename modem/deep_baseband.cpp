@@ -22,26 +22,44 @@ DeepBaseband::DeepBaseband() {
         sum += sinc * w;
     }
     for (float& t : taps_) t = static_cast<float>(t / sum);
-    for (int n = 0; n < 16384; ++n)
-        mixer_[static_cast<std::size_t>(n)] = std::polar(1.0f, static_cast<float>(-2 * pi * kDeepCentreBin * n / 16384.0));
+    for (int place = 0; place < kDeepDecimation; ++place)
+        for (int j = 0; j < kPending; ++j)
+            tapsByPlace_[static_cast<std::size_t>(place)][static_cast<std::size_t>(j)] =
+                taps_[static_cast<std::size_t>(kDeepDecimation * (kPending - 1 - j) + place)];
+    for (int n = 0; n < kMixerLength; ++n) {
+        const std::complex<float> m = std::polar(1.0f, static_cast<float>(-2 * pi * kDeepCentreBin * n / 16384.0));
+        mixerRe_[static_cast<std::size_t>(n)] = m.real();
+        mixerIm_[static_cast<std::size_t>(n)] = m.imag();
+    }
 }
 
 std::optional<std::complex<float>> DeepBaseband::push(float sample) {
-    const std::complex<float> mixed = sample * mixer_[static_cast<std::size_t>(mixerIndex_)];
-    mixerIndex_ = (mixerIndex_ + 1) & 16383;
-    newest_ = (newest_ + 1) % kTaps;
-    ring_[static_cast<std::size_t>(newest_)] = mixed;
-    ring_[static_cast<std::size_t>(newest_ + kTaps)] = mixed;
+    input_[static_cast<std::size_t>(phase_)] = sample;
     if (++phase_ < kDeepDecimation) return std::nullopt;
     phase_ = 0;
-    // Oldest to newest: ring_[newest_ + 1 .. newest_ + kTaps].
-    const std::complex<float>* window = &ring_[static_cast<std::size_t>(newest_ + 1)];
-    float re = 0.0f, im = 0.0f;
-    for (int i = 0; i < kTaps; ++i) {
-        re += taps_[static_cast<std::size_t>(i)] * window[i].real();
-        im += taps_[static_cast<std::size_t>(i)] * window[i].imag();
+    // The period's samples are added all at once, with the partial outputs
+    // held in locals: the same additions in the same order as sample by
+    // sample, but several outputs at a time.
+    std::array<float, kPending> re = sumRe_;
+    std::array<float, kPending> im = sumIm_;
+    const auto start = static_cast<std::size_t>(mixerIndex_);
+    for (std::size_t place = 0; place < kDeepDecimation; ++place) {
+        const float mixedRe = input_[place] * mixerRe_[start + place];
+        const float mixedIm = input_[place] * mixerIm_[start + place];
+        const auto& taps = tapsByPlace_[place];
+        for (std::size_t j = 0; j < kPending; ++j) {
+            re[j] += taps[j] * mixedRe;
+            im[j] += taps[j] * mixedIm;
+        }
     }
-    return std::complex<float>(re, im);
+    mixerIndex_ = (mixerIndex_ + kDeepDecimation) & (kMixerLength - 1);
+    for (std::size_t j = 0; j + 1 < kPending; ++j) {
+        sumRe_[j] = re[j + 1];
+        sumIm_[j] = im[j + 1];
+    }
+    sumRe_[kPending - 1] = 0.0f;
+    sumIm_[kPending - 1] = 0.0f;
+    return std::complex<float>(re[0], im[0]);
 }
 
 double DeepBaseband::gainAt(double hz) const {

@@ -2,7 +2,10 @@
 // First stage of the deep receiver: the tone band mixed down to baseband
 // around a fixed centre and decimated by 32, to complex samples at 250 Hz.
 // The low-pass is a 256-tap Blackman-windowed sinc, evaluated only for the
-// samples kept (polyphase), so a sample costs a few multiplications.
+// samples kept (polyphase). It runs in transposed form: each mixed sample is
+// added into the 8 outputs whose windows hold it, so a sample costs 16
+// independent multiply-adds and no history beyond the current 32 samples is
+// kept. Every output still sums its window from the oldest sample to the newest.
 
 #include <array>
 #include <complex>
@@ -27,10 +30,19 @@ public:
     double gainAt(double hz) const;
 
 private:
+    static constexpr int kPending = kTaps / kDeepDecimation;  // outputs a sample belongs to
+    static constexpr int kMixerLength = 16384;
+    static_assert(kMixerLength % kDeepDecimation == 0, "a period never wraps the mixer");
+
     std::array<float, kTaps> taps_{};
-    std::array<std::complex<float>, 16384> mixer_{};
-    std::array<std::complex<float>, 2 * kTaps> ring_{};  // doubled, so a window is contiguous
-    int newest_ = 0;
+    // The taps a sample meets at each place in the decimation period: for
+    // pending output j (0 = the next one out) the tap 32 (7 - j) + place.
+    std::array<std::array<float, kPending>, kDeepDecimation> tapsByPlace_{};
+    std::array<float, kMixerLength> mixerRe_{};
+    std::array<float, kMixerLength> mixerIm_{};
+    std::array<float, kDeepDecimation> input_{};  // this period's samples so far
+    std::array<float, kPending> sumRe_{};  // partial outputs, the next one out first
+    std::array<float, kPending> sumIm_{};
     int mixerIndex_ = 0;
     int phase_ = 0;
 };

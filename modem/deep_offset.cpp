@@ -43,7 +43,10 @@ void complexFft(std::complex<float>* data, int n, const std::complex<float>* twi
         const int stride = n / len;
         for (int i = 0; i < n; i += len)
             for (int k = 0; k < len / 2; ++k) {
-                const std::complex<float> t = data[i + k + len / 2] * twiddle[k * stride];
+                // The product written out: the library's would check every result for NaN.
+                const std::complex<float> a = data[i + k + len / 2], w = twiddle[k * stride];
+                const std::complex<float> t(a.real() * w.real() - a.imag() * w.imag(),
+                                            a.real() * w.imag() + a.imag() * w.real());
                 data[i + k + len / 2] = data[i + k] - t;
                 data[i + k] += t;
             }

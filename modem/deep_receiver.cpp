@@ -80,9 +80,12 @@ DeepDecision decideSymbol(DeepReceiver& rx, const ToneEnergies& energies) {
 }
 
 bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
-    const int length = deepSymbolLength(config.symbolLengthFactor);
     const int spacing = config.toneSpacing == 4 ? 4 : 3;
-    if (length != rx.symbolLength || spacing != rx.toneSpacing) configure(rx, length, spacing);
+    if (config.symbolLengthFactor != rx.symbolLengthFactor || spacing != rx.toneSpacing) {
+        rx.symbolLengthFactor = config.symbolLengthFactor;
+        const int length = deepSymbolLength(config.symbolLengthFactor);
+        if (length != rx.symbolLength || spacing != rx.toneSpacing) configure(rx, length, spacing);
+    }
     if (!std::isfinite(sample) || std::fabs(sample) > 1.0e6f) sample = 0.0f;
 
     if (const auto z = rx.baseband.push(sample)) {

@@ -32,6 +32,7 @@ struct DeepReceiver {
     ToneBank bank;
     SymbolClock clock;
     ToneViterbi viterbi;
+    float symbolLengthFactor = 0.0f;  // the speed last configured for
     int symbolLength = 0;        // baseband samples; 0 until configured
     int toneSpacing = 0;
     double noise = 0.0;          // running mean energy of a tone not sent

@@ -24,11 +24,16 @@ void ToneBank::configure(const DeepBaseband& baseband, int symbolLength, int ton
     offsetHz_ = offsetHz;
     fill_ = 0;
     newestSub_ = 0;
-    accumulator_.fill({});
-    for (auto& s : subBlocks_) s.fill({});
+    accumulatorRe_.fill(0.0);
+    accumulatorIm_.fill(0.0);
+    for (auto& s : subRe_) s.fill(0.0);
+    for (auto& s : subIm_) s.fill(0.0);
+    symbolRe_.fill(0.0);
+    symbolIm_.fill(0.0);
     edgeAverage_.fill(0.0);
+    phasorRe_.fill(1.0);
+    phasorIm_.fill(0.0);
     for (int k = 0; k < kBankTones; ++k) {
-        phasor_[static_cast<std::size_t>(k)] = 1.0;
         const double g = baseband.gainAt(toneOffsetFromCentre(k - 1, toneSpacing));
         equalise_[static_cast<std::size_t>(k)] = 1.0 / (g * g);
     }
@@ -41,40 +46,58 @@ void ToneBank::setOffset(double offsetHz) {
 }
 
 void ToneBank::setSteps() {
+    stepRe_.fill(1.0);
+    stepIm_.fill(0.0);
     for (int k = 0; k < kBankTones; ++k) {
         const double hz = toneOffsetFromCentre(k - 1, toneSpacing_) + offsetHz_;
-        step_[static_cast<std::size_t>(k)] = std::polar(1.0, -2 * std::numbers::pi * hz / kDeepRate);
+        const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi * hz / kDeepRate);
+        stepRe_[static_cast<std::size_t>(k)] = step.real();
+        stepIm_[static_cast<std::size_t>(k)] = step.imag();
     }
 }
 
 bool ToneBank::push(std::complex<float> z) {
-    const std::complex<double> x(z.real(), z.imag());
-    for (std::size_t k = 0; k < kBankTones; ++k) {
-        accumulator_[k] += x * phasor_[k];
-        phasor_[k] *= step_[k];
+    const double xRe = z.real(), xIm = z.imag();
+    for (std::size_t k = 0; k < kPlaces; ++k) {
+        const double pRe = phasorRe_[k], pIm = phasorIm_[k];
+        accumulatorRe_[k] += xRe * pRe - xIm * pIm;
+        accumulatorIm_[k] += xRe * pIm + xIm * pRe;
+        phasorRe_[k] = pRe * stepRe_[k] - pIm * stepIm_[k];
+        phasorIm_[k] = pRe * stepIm_[k] + pIm * stepRe_[k];
     }
     if (++fill_ < subLength_) return false;
     fill_ = 0;
     newestSub_ = (newestSub_ + 1) % kSubBlocksPerSymbol;
-    subBlocks_[static_cast<std::size_t>(newestSub_)] = accumulator_;
-    accumulator_.fill({});
-    for (auto& p : phasor_) p /= std::abs(p);  // keeps rounding from growing
+    subRe_[static_cast<std::size_t>(newestSub_)] = accumulatorRe_;
+    subIm_[static_cast<std::size_t>(newestSub_)] = accumulatorIm_;
+    accumulatorRe_.fill(0.0);
+    accumulatorIm_.fill(0.0);
+    for (std::size_t k = 0; k < kPlaces; ++k) {  // keeps rounding from growing
+        const double magnitude = std::hypot(phasorRe_[k], phasorIm_[k]);
+        phasorRe_[k] /= magnitude;
+        phasorIm_[k] /= magnitude;
+    }
+    symbolRe_.fill(0.0);
+    symbolIm_.fill(0.0);
+    for (std::size_t sub = 0; sub < kSubBlocksPerSymbol; ++sub)
+        for (std::size_t k = 0; k < kPlaces; ++k) {
+            symbolRe_[k] += subRe_[sub][k];
+            symbolIm_[k] += subIm_[sub][k];
+        }
     for (std::size_t place : kEdgePlaces)
-        edgeAverage_[place] += (std::norm(symbolSum(place)) * equalise_[place] - edgeAverage_[place]) * kEdgeAveraging;
+        edgeAverage_[place] += (energy(place) - edgeAverage_[place]) * kEdgeAveraging;
     return true;
 }
 
-std::complex<double> ToneBank::symbolSum(std::size_t place) const {
-    std::complex<double> sum;
-    for (const auto& sub : subBlocks_) sum += sub[place];
-    return sum;
+double ToneBank::energy(std::size_t place) const {
+    return (symbolRe_[place] * symbolRe_[place] + symbolIm_[place] * symbolIm_[place]) * equalise_[place];
 }
 
 void ToneBank::energies(ToneEnergies& out) const {
-    for (std::size_t k = 0; k < kToneCount; ++k) out[k] = std::norm(symbolSum(k + 1)) * equalise_[k + 1];
+    for (std::size_t k = 0; k < kToneCount; ++k) out[k] = energy(k + 1);
     // The end tones from wherever the signal has been: tone 0 from 33, tone 32 from -1.
-    if (lowFromAbove()) out[0] = std::norm(symbolSum(kBankTones - 1)) * equalise_[kBankTones - 1];
-    if (highFromBelow()) out[kToneCount - 1] = std::norm(symbolSum(0)) * equalise_[0];
+    if (lowFromAbove()) out[0] = energy(kBankTones - 1);
+    if (highFromBelow()) out[kToneCount - 1] = energy(0);
 }
 
 }  // namespace verevav

@@ -47,20 +47,27 @@ public:
     static constexpr int kBankTones = kToneCount + 2;
 
 private:
+    // One spare place makes the count even, so that the loops over all
+    // places run two at a time; it holds a phasor that stays at 1.
+    static constexpr std::size_t kPlaces = kBankTones + 1;
+    using Places = std::array<double, kPlaces>;
     void setSteps();
-    std::complex<double> symbolSum(std::size_t place) const;
+    double energy(std::size_t place) const;  // of the latest symbol, equalised
 
     int subLength_ = 0;
     int toneSpacing_ = 3;
     double offsetHz_ = 0.0;
     int fill_ = 0;
     int newestSub_ = 0;
-    std::array<std::complex<double>, kBankTones> phasor_{};
-    std::array<std::complex<double>, kBankTones> step_{};
-    std::array<std::complex<double>, kBankTones> accumulator_{};
-    std::array<std::array<std::complex<double>, kBankTones>, kSubBlocksPerSymbol> subBlocks_{};
-    std::array<double, kBankTones> equalise_{};
-    std::array<double, kBankTones> edgeAverage_{};  // only the two places at each end are kept
+    // Complex values kept as separate real and imaginary parts, so that the
+    // loops over all places run several places at once.
+    Places phasorRe_{}, phasorIm_{};
+    Places stepRe_{}, stepIm_{};
+    Places accumulatorRe_{}, accumulatorIm_{};
+    std::array<Places, kSubBlocksPerSymbol> subRe_{}, subIm_{};
+    Places symbolRe_{}, symbolIm_{};  // each place's sum over the latest 32 sub-blocks
+    Places equalise_{};
+    Places edgeAverage_{};  // only the two places at each end are kept
 };
 
 // Frequency of a tone relative to the baseband centre, without offset.

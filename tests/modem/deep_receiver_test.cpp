@@ -222,5 +222,39 @@ TEST(DeepReceiver, DecodesWithoutErrorWhereTheStandardReceiverFails) {
     }
 }
 
+// The exact output on fixed noisy signals near the limit, a few errors
+// included: work on the receiver's speed must leave every decision as it was.
+// Each signal (3 to 13 minutes) is long enough for the offset estimate to
+// settle and has an offset to follow, the fastest a drifting clock too (the
+// slower ones would take long to resample); the text begins garbled while the
+// receiver finds them.
+TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
+    const std::string text =
+        "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! "
+        "0123456789 (73) de G4XYZ/P, qth near York. ";
+    struct Case { float factor; int spacing; double snrDb; double offsetHz; double driftPpm; const char* expected; };
+    const Case cases[] = {
+        {1.0f, 3, -22.0, 0.7, 50,
+         "*&q tnNcrowmaelbyivntdtmeruvrel\\s e[y\xa3""fvlsvguwZ]mqc\n[Xipttiq Fhb\navNoW{N LIQUOR JUGS! 01bk-456789 (73) de G4XYZ/P, qth near York."},
+        {2.0f, 4, -25.0, -1.3, 0,
+         "xymiqewdqEsri zszzzmfzps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork"},
+        {4.0f, 3, -28.0, 2.1, 0,
+         "tapi\nUk. brown fox jumps ovdrathe lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
+    };
+    for (const Case& c : cases) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        config.toneSpacing = c.spacing;
+        tools::ChannelSettings channel;
+        channel.snrDb = c.snrDb;
+        channel.offsetHz = c.offsetHz;
+        channel.driftPpm = c.driftPpm;
+        channel.seed = 10;
+        config.receiver = ReceiverKind::Deep;
+        const std::vector<float> received = tools::applyChannel(renderTransmission(text, config), channel);
+        EXPECT_EQ(decodeSignal(received, config), c.expected) << "factor " << c.factor;
+    }
+}
+
 }  // namespace
 }  // namespace verevav
