@@ -222,5 +222,26 @@ TEST(DeepReceiver, DecodesWithoutErrorWhereTheStandardReceiverFails) {
     }
 }
 
+// A sender 0.7 Hz off with a clock 50 ppm fast, about half a tone, so that
+// the combs a tone either side of the estimate collect nearly alike: the
+// offset must be found within the first few characters, and then held
+// without a jump by a whole tone, each of which turns one symbol by one
+// (G4XYZ read as F4XYZ). Everything after the first dozen characters is
+// right, at an SNR the deep receiver decodes without offset too.
+TEST(DeepReceiver, HoldsAnOffsetOfHalfAToneFromTheFirstCharacters) {
+    const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
+    const std::string expected = text.substr(12, text.size() - 13);
+    ModemConfig config;
+    config.symbolLengthFactor = 2.0f;
+    config.receiver = ReceiverKind::Deep;
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+        const std::vector<float> received =
+            tools::applyChannel(renderTransmission(text, config), {.snrDb = -23, .offsetHz = 0.7, .driftPpm = 50, .seed = seed});
+        const std::string decoded = decodeSignal(received, config);
+        ASSERT_GE(decoded.size(), expected.size()) << decoded;
+        EXPECT_EQ(decoded.substr(decoded.size() - expected.size()), expected) << "seed " << seed << ": " << decoded;
+    }
+}
+
 }  // namespace
 }  // namespace verevav
