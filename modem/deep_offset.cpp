@@ -12,20 +12,21 @@ namespace verevav {
 namespace {
 
 // Each revision weighs the newest spectrum by this much.
-constexpr float kAveraging = 1.0f / 8;
-constexpr float kLongAveraging = 1.0f / 128;
+constexpr float kAveraging = 1.0f / 16;
+constexpr float kLongAveraging = 1.0f / 256;
 // The comb must collect more than the mean of all offsets by this many
 // standard deviations of a comb of noise before it moves the estimate: 33
 // bins, each averaged over about as many spectra as went into the average.
-constexpr double kLeastContrastDeviations = 5.0;
+constexpr double kLeastContrastDeviations = 4.0;
 // Combs a whole tone apart differ only by the tones at their ends, which a
 // few spectra may not have shown yet: a preference for the smaller offset
 // settles such ties the way most stations are tuned. It is strong at first
 // and fades as the spectra add up to a view of every tone.
 constexpr double kPreferencePerHz = 0.002;
-constexpr double kEarlyPreferencePerHz = 0.1;
-// Until this many spectra have been added, the comb may still move by whole tones.
-constexpr int kSettledBlocks = 16;
+constexpr double kEarlyPreferencePerHz = 0.2;
+// Tones' worth of signal by which another comb must collect more than the
+// one kept before the estimate jumps to it.
+constexpr double kJumpTones = 1.5;
 constexpr double kBinHz = kDeepRate / OffsetEstimator::kFftSize;
 constexpr int kPerReceiverBin = static_cast<int>(kBinWidthHz / kBinHz);
 static_assert(kPerReceiverBin * kBinHz == kBinWidthHz);
@@ -63,9 +64,12 @@ OffsetEstimator::OffsetEstimator() {
 bool OffsetEstimator::push(std::complex<float> z, int toneSpacing) {
     block_[static_cast<std::size_t>(fill_++)] = z;
     if (fill_ < kBlock) return false;
-    fill_ = 0;
     fft_.fill({});
     for (int i = 0; i < kBlock; ++i) fft_[static_cast<std::size_t>(i)] = block_[static_cast<std::size_t>(i)] * window_[static_cast<std::size_t>(i)];
+    // The blocks overlap by half: Hann-windowed spectra so far apart are
+    // nearly independent, so the comb stands out of the noise twice as soon.
+    std::copy(block_.begin() + kHop, block_.end(), block_.begin());
+    fill_ = kBlock - kHop;
     complexFft(fft_.data(), kFftSize, twiddle_.data());
     // The first spectra count fully, so that the average starts quickly.
     ++blocks_;
@@ -122,12 +126,22 @@ void OffsetEstimator::revise(int toneSpacing) {
     const double denominator = a - 2 * b + c;
     const double fraction = denominator < 0.0 ? std::clamp(0.5 * (a - c) / denominator, -0.5, 0.5) : 0.0;
     double estimate = (fine + fraction) * kBinHz;
-    // Once the spectra have settled, the estimate moves continuously: combs a
-    // whole tone apart are told apart only by the end tones, and a jump
-    // between them would turn the tone numbers in the middle of the text.
-    // The tone bank takes the end tones from wherever the signal is.
+    // Once found, the estimate moves continuously: combs a whole tone apart
+    // are told apart only by the end tones, and every jump between them turns
+    // the tone numbers in the middle of the text. The tone bank takes the end
+    // tones from wherever the signal is, so one whole tone out costs nothing;
+    // the estimate jumps only to a comb that has collected more than that
+    // one tone's worth of signal above the comb it keeps.
     const double toneHz = toneSpacing * kBinWidthHz;
-    if (blocks_ > kSettledBlocks) estimate += toneHz * std::round((offsetHz_ - estimate) / toneHz);
+    if (found_) {
+        const double kept = estimate + toneHz * std::round((offsetHz_ - estimate) / toneHz);
+        const int keptBin = static_cast<int>(std::lround(kept / kBinHz));
+        const double oneTone = (comb(longAverage_, bestOffset) - mean) / kToneCount;
+        if (std::abs(keptBin) <= range + kPerReceiverBin * toneSpacing &&
+            comb(longAverage_, bestOffset) - comb(longAverage_, keptBin) < kJumpTones * oneTone)
+            estimate = kept;
+    }
+    found_ = true;
     while (std::fabs(estimate) > kRangeHz + toneHz) estimate -= std::copysign(toneHz, estimate);
     offsetHz_ = estimate;
 }

@@ -1,5 +1,6 @@
 #include "modem/deep_tone_bank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,8 @@ namespace {
 
 // The end tones' places are compared over about this many symbols' energies.
 constexpr double kEdgeAveraging = 1.0 / (48.0 * kSubBlocksPerSymbol);
+// How much more one place of an end tone must have held to be taken alone.
+constexpr double kClearlyMore = 1.25;
 constexpr std::size_t kEdgePlaces[] = {0, 1, ToneBank::kBankTones - 2, ToneBank::kBankTones - 1};
 
 }  // namespace
@@ -95,9 +98,18 @@ double ToneBank::energy(std::size_t place) const {
 
 void ToneBank::energies(ToneEnergies& out) const {
     for (std::size_t k = 0; k < kToneCount; ++k) out[k] = energy(k + 1);
-    // The end tones from wherever the signal has been: tone 0 from 33, tone 32 from -1.
-    if (lowFromAbove()) out[0] = energy(kBankTones - 1);
-    if (highFromBelow()) out[kToneCount - 1] = energy(0);
+    // The end tones from wherever the signal has been: tone 0 from 33, tone 32
+    // from -1. Until one place has clearly held more than the other (a text
+    // may go on for minutes without an end tone) from whichever is stronger now.
+    const auto endTone = [&](std::size_t inside, std::size_t outside) {
+        const double here = energy(inside);
+        const double there = energy(outside);
+        if (edgeAverage_[inside] > kClearlyMore * edgeAverage_[outside]) return here;
+        if (edgeAverage_[outside] > kClearlyMore * edgeAverage_[inside]) return there;
+        return std::max(here, there);
+    };
+    out[0] = endTone(1, kBankTones - 1);
+    out[kToneCount - 1] = endTone(kBankTones - 2, 0);
 }
 
 }  // namespace verevav

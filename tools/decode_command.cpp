@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "modem/deep_speed_search.h"
 #include "modem/receiver.h"
 #include "modem/whole_signal.h"
 #include "state/memory_text_area.h"
@@ -16,7 +18,7 @@ namespace verevav::tools {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: verevav-modem decode [--receiver standard|deep] [--baud 1|0.5|0.25] [--spacing 3|4]\n"
+    "usage: verevav-modem decode [--receiver standard|deep] [--baud 1|0.5|0.25|auto] [--spacing 3|4]\n"
     "                            [--agc off|fast|slow] [--averaging fast|slow] [--hits 3|6]\n"
     "                            [--squelch ROW] [--screen] [--verbose] IN.wav\n"
     "\n"
@@ -28,7 +30,9 @@ constexpr const char* kHelp =
     "  --receiver  standard (default), which follows the strongest bin, or deep, which\n"
     "              integrates whole symbols and decodes several dB further into the noise\n"
     "  --baud      the sender's speed, which the deep receiver must know: 1, 0.5 (default)\n"
-    "              or 0.25; the standard receiver needs no speed\n"
+    "              or 0.25; the standard receiver needs no speed. auto finds the speed and,\n"
+    "              unless --spacing is given, the spacing from the signal, says on standard\n"
+    "              error what it found and after how many seconds, and decodes from the start\n"
     "  --spacing   FFT bins between tones: 3 (default) or 4\n"
     "  --agc       gain control of the standard receiver: off, fast (default) or slow\n"
     "  --averaging spectral averaging: fast (default) or slow\n"
@@ -92,7 +96,7 @@ int runDecode(const std::vector<std::string>& args) {
     ModemConfig config;
     config.receiver = line.choice("--receiver", "standard", {"standard", "deep"}) == "deep" ? ReceiverKind::Deep
                                                                                             : ReceiverKind::Standard;
-    const std::string baud = line.choice("--baud", "0.5", {"1", "0.5", "0.25"});
+    const std::string baud = line.choice("--baud", "0.5", {"1", "0.5", "0.25", "auto"});
     config.symbolLengthFactor = baud == "1" ? 1.0f : baud == "0.25" ? 4.0f : 2.0f;
     config.toneSpacing = std::stoi(line.choice("--spacing", "3", {"3", "4"}));
     config.agcMode = agcModeFor(line.choice("--agc", "fast", {"off", "fast", "slow"}));
@@ -113,6 +117,28 @@ int runDecode(const std::vector<std::string>& args) {
     DecodedOutput output(form, config);
     auto rx = std::make_unique<Receiver>();
     std::vector<float> chunk(8192);
+    if (baud == "auto") {
+        // Listen until the speed is known, keeping what was heard, then decode it from the start.
+        auto search = std::make_unique<SpeedSearch>(line.has("--spacing") ? config.toneSpacing : 0);
+        std::vector<float> heard;
+        while (!search->decided()) {
+            const std::size_t got = source.read(chunk);
+            if (got == 0) break;
+            for (std::size_t i = 0; i < got; ++i) search->push(chunk[i]);
+            heard.insert(heard.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        }
+        const SpeedChoice found = search->choice();
+        config.symbolLengthFactor = found.symbolLengthFactor;
+        config.toneSpacing = found.toneSpacing;
+        const char* speed = found.symbolLengthFactor == 1.0f ? "1" : found.symbolLengthFactor == 4.0f ? "0.25" : "0.5";
+        if (search->decided())
+            std::fprintf(stderr, "speed %s baud, spacing %d, found after %.0f s\n", speed, found.toneSpacing,
+                         static_cast<double>(search->decidedAt()) / 8000.0);
+        else
+            std::fprintf(stderr, "speed %s baud, spacing %d, a guess: the signal ended after %.0f s, before the search was sure\n",
+                         speed, found.toneSpacing, static_cast<double>(search->samples()) / 8000.0);
+        receiveSamples(*rx, config, output, std::span<const float>(heard));
+    }
     while (const std::size_t got = source.read(chunk))
         receiveSamples(*rx, config, output, std::span<const float>(chunk).first(got));
     std::fill(chunk.begin(), chunk.end(), 0.0f);

@@ -235,11 +235,11 @@ TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
     struct Case { float factor; int spacing; double snrDb; double offsetHz; double driftPpm; const char* expected; };
     const Case cases[] = {
         {1.0f, 3, -22.0, 0.7, 50,
-         "*&q tnNcrowmaelbyivntdtmeruvrel\\s e[y\xa3""fvlsvguwZ]mqc\n[Xipttiq Fhb\navNoW{N LIQUOR JUGS! 01bk-456789 (73) de G4XYZ/P, qth near York."},
+         "*&q tnNcrowmaelbyivntdtmeruvrel  s e[y\xa3""fg.svguwtb]mqc\n[X7H FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near York."},
         {2.0f, 4, -25.0, -1.3, 0,
-         "xymiqewdqEsri zszzzmfzps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork"},
+         "xymiqewdqeqrowo fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork."},
         {4.0f, 3, -28.0, 2.1, 0,
-         "tapi\nUk. brown fox jumps ovdrathe lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
+         "tapi\nsvo brown fox jumps ovdr the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
     };
     for (const Case& c : cases) {
         ModemConfig config;
@@ -253,6 +253,27 @@ TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
         config.receiver = ReceiverKind::Deep;
         const std::vector<float> received = tools::applyChannel(renderTransmission(text, config), channel);
         EXPECT_EQ(decodeSignal(received, config), c.expected) << "factor " << c.factor;
+    }
+}
+
+// A sender 0.7 Hz off with a clock 50 ppm fast, about half a tone, so that
+// the combs a tone either side of the estimate collect nearly alike: the
+// offset must be found within the first few characters, and then held
+// without a jump by a whole tone, each of which turns one symbol by one
+// (G4XYZ read as F4XYZ). Everything after the first dozen characters is
+// right, at an SNR the deep receiver decodes without offset too.
+TEST(DeepReceiver, HoldsAnOffsetOfHalfAToneFromTheFirstCharacters) {
+    const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
+    const std::string expected = text.substr(12, text.size() - 13);
+    ModemConfig config;
+    config.symbolLengthFactor = 2.0f;
+    config.receiver = ReceiverKind::Deep;
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+        const std::vector<float> received =
+            tools::applyChannel(renderTransmission(text, config), {.snrDb = -23, .offsetHz = 0.7, .driftPpm = 50, .seed = seed});
+        const std::string decoded = decodeSignal(received, config);
+        ASSERT_GE(decoded.size(), expected.size()) << decoded;
+        EXPECT_EQ(decoded.substr(decoded.size() - expected.size()), expected) << "seed " << seed << ": " << decoded;
     }
 }
 

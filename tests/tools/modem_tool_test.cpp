@@ -101,7 +101,7 @@ TEST_F(ModemTool, HelpAndUsageErrors) {
         {"encode --spacing 5 --text hi -o x.wav", 2}, {"encode --bogus -o x.wav", 2}, {"decode", 2},
         {"decode --hits 4 a.wav", 2}, {"decode --squelch high a.wav", 2}, {"decode a.wav b.wav", 2},
         {"channel in.wav -o out.wav", 2}, {"channel --snr x in.wav -o out.wav", 2}, {"channel --snr -10 -o out.wav", 2},
-        {"decode --receiver best a.wav", 2}, {"decode --baud 2 a.wav", 2},
+        {"decode --receiver best a.wav", 2}, {"decode --baud 2 a.wav", 2}, {"decode --baud automatic a.wav", 2},
         {"channel --snr -10 --fading awful in.wav -o out.wav", 2},
     };
     for (const Case& c : cases) {
@@ -322,6 +322,24 @@ TEST_F(ModemTool, DeepReceiverThroughAFadingChannel) {
     const Outcome deep = run("decode --receiver deep --baud 1 " + file("a.wav").string());
     EXPECT_EQ(deep.exitCode, 0) << deep.err;
     EXPECT_EQ(deep.out, text.substr(0, text.size() - 1));
+}
+
+// The deep receiver told neither speed nor spacing: it says what it found on
+// standard error and still decodes the text from its first character. A
+// recording too short to be sure of still decodes, on a guess it says is one.
+TEST_F(ModemTool, DeepReceiverFindsTheSpeedItself) {
+    const std::string text = "CQ CQ de G0ABC/P: the speed is found from the clock alone, pse K\n";
+    ASSERT_EQ(run("encode --baud 1 --spacing 4 -o " + file("clean.wav").string(), text).exitCode, 0);
+    ASSERT_EQ(run("channel --snr -16 --seed 5 " + file("clean.wav").string() + " -o " + file("a.wav").string()).exitCode, 0);
+    const Outcome o = run("decode --receiver deep --baud auto - <" + file("a.wav").string());
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out, text.substr(0, text.size() - 1));
+    EXPECT_EQ(o.err.rfind("speed 1 baud, spacing 4, found after ", 0), 0u) << o.err;
+
+    ASSERT_EQ(run("encode --baud 0.25 --text 'CQ' -o " + file("short.wav").string()).exitCode, 0);
+    const Outcome guess = run("decode --receiver deep --baud auto " + file("short.wav").string());
+    EXPECT_EQ(guess.exitCode, 0) << guess.err;
+    EXPECT_NE(guess.err.find("a guess"), std::string::npos) << guess.err;
 }
 
 TEST_F(ModemTool, ChannelIsRepeatable) {

@@ -1,0 +1,128 @@
+#include "modem/deep_speed_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "modem/deep_clock.h"
+#include "modem/deep_receiver.h"
+#include "modem/modem_constants.h"
+
+namespace verevav {
+namespace {
+
+// Standard errors by which the leader must stand above every other candidate.
+constexpr double kDecisiveErrors = 3.0;
+// Symbols of its own length the leader must have seen at its peak's phase.
+constexpr std::int64_t kLeastSymbols = 12;
+// The folds forget over about this many symbols, so that what was folded
+// before the offset was known (out of tune) fades.
+constexpr double kForgetting = 1.0 - 1.0 / 64;
+constexpr double kFactors[] = {1.0, 2.0, 4.0};
+
+}  // namespace
+
+SpeedChoice SpeedSearch::candidate(int index) {
+    return {static_cast<float>(kFactors[index % 3]), index < 3 ? 3 : 4};
+}
+
+SpeedSearch::SpeedSearch(int toneSpacing) {
+    for (int i = 0; i < kCandidates; ++i) {
+        Candidate& c = candidates_[static_cast<std::size_t>(i)];
+        const SpeedChoice choice = candidate(i);
+        c.bank.configure(baseband_, deepSymbolLength(choice.symbolLengthFactor), choice.toneSpacing, 0.0);
+        c.active = toneSpacing != 3 && toneSpacing != 4 ? true : choice.toneSpacing == toneSpacing;
+    }
+}
+
+double SpeedSearch::score(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < kSubBlocksPerSymbol) return 0.0;
+    double peak = 0.0, total = 0.0;
+    for (std::size_t p = 0; p < kSubBlocksPerSymbol; ++p) {
+        const double mean = c.sum[p] / c.weight[p];
+        peak = std::max(peak, mean);
+        total += mean;
+    }
+    return peak - total / kSubBlocksPerSymbol;
+}
+
+double SpeedSearch::scoreError(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < 2 * kSubBlocksPerSymbol) return 1e9;
+    double peak = -1.0, error = 1e9;
+    for (std::size_t p = 0; p < kSubBlocksPerSymbol; ++p) {
+        const double mean = c.sum[p] / c.weight[p];
+        if (mean <= peak) continue;
+        peak = mean;
+        // The weighted mean's variance: the fits' variance times the sum of
+        // the squared weights over the squared sum of the weights.
+        const double variance = std::max(c.sumSquares[p] / c.weight[p] - mean * mean, 0.0);
+        const double share = c.squaredWeight[p] / (c.weight[p] * c.weight[p]);
+        error = std::sqrt(variance * share / std::max(1.0 - share, 1e-9));
+    }
+    return error;
+}
+
+int SpeedSearch::leader() const {
+    // Ranked by what each candidate surely scores, a standard error below its
+    // score: a wrong spacing catches some tones whole and others not at all,
+    // and its fits scatter so widely that its score alone may stray high.
+    int best = -1;
+    double bestBound = 0.0;
+    for (int i = 0; i < kCandidates; ++i) {
+        if (!candidates_[static_cast<std::size_t>(i)].active) continue;
+        const double bound = score(i) - scoreError(i);
+        if (best < 0 || bound > bestBound) best = i, bestBound = bound;
+    }
+    return best;
+}
+
+SpeedChoice SpeedSearch::choice() const { return candidate(decided() ? decision_ : leader()); }
+
+void SpeedSearch::judge() {
+    const int best = leader();
+    const Candidate& b = candidates_[static_cast<std::size_t>(best)];
+    // Before its spacing's offset is known the leader may lead only by being out of tune the least.
+    bool sure = b.subBlocks >= kLeastSymbols * kSubBlocksPerSymbol &&
+                offsets_[static_cast<std::size_t>(candidate(best).toneSpacing - 3)].found();
+    for (int i = 0; i < kCandidates && sure; ++i) {
+        const Candidate& c = candidates_[static_cast<std::size_t>(i)];
+        if (i == best || !c.active) continue;
+        const double e = std::hypot(scoreError(best), scoreError(i));
+        sure = score(best) - score(i) > kDecisiveErrors * e;
+    }
+    if (sure || static_cast<double>(samples_) >= kLongestSeconds * 8000.0) {
+        decision_ = best;
+        decidedAt_ = samples_;
+    }
+}
+
+bool SpeedSearch::push(float sample) {
+    if (decided()) return true;
+    ++samples_;
+    if (!std::isfinite(sample) || std::fabs(sample) > 1.0e6f) sample = 0.0f;
+    const auto z = baseband_.push(sample);
+    if (!z) return false;
+    for (int s = 0; s < 2; ++s) {
+        OffsetEstimator& estimator = offsets_[static_cast<std::size_t>(s)];
+        if (!estimator.push(*z, 3 + s)) continue;
+        for (Candidate& c : candidates_)
+            if (c.bank.toneSpacing() == 3 + s) c.bank.setOffset(estimator.offsetHz());
+    }
+    for (Candidate& c : candidates_) {
+        if (!c.active || !c.bank.push(*z)) continue;
+        ToneEnergies energies;
+        c.bank.energies(energies);
+        const double fit = singleToneFit(energies);
+        const auto phase = static_cast<std::size_t>(c.subBlocks % kSubBlocksPerSymbol);
+        ++c.subBlocks;
+        c.sum[phase] = c.sum[phase] * kForgetting + fit;
+        c.sumSquares[phase] = c.sumSquares[phase] * kForgetting + fit * fit;
+        c.weight[phase] = c.weight[phase] * kForgetting + 1.0;
+        c.squaredWeight[phase] = c.squaredWeight[phase] * kForgetting * kForgetting + 1.0;
+    }
+    if (samples_ % 8000 == 0) judge();
+    return decided();
+}
+
+}  // namespace verevav

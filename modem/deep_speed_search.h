@@ -1,0 +1,79 @@
+#pragma once
+// Finding the sender's speed and tone spacing from the signal itself. Each of
+// the six candidates (1, 0.5, 0.25 baud; spacing 3 or 4) runs its own tone
+// bank over the same baseband, on the offset found for its spacing, and folds
+// how well its symbol-long window fits a single tone over its symbol period,
+// as the symbol clock does. Only the right candidate's window lies on whole
+// symbols of tones it can tell apart: a window half a symbol long holds half
+// the energy and straddles a boundary at phases where the right one does
+// not, one twice as long always holds two tones, and a bank of the wrong
+// spacing catches most tones only in part. So the right candidate's fold
+// peaks highest above its own mean.
+//
+// The leader is the candidate whose score less one standard error is
+// highest. The search decides when the leader's peak stands above every other
+// candidate's by several standard errors of the fold, each estimated from how
+// much the fits at the peak's phase scatter, and once it has seen a dozen
+// symbols of its length. Up to then the leader is only a guess.
+
+#include <array>
+#include <cstdint>
+
+#include "modem/deep_baseband.h"
+#include "modem/deep_offset.h"
+#include "modem/deep_tone_bank.h"
+
+namespace verevav {
+
+struct SpeedChoice {
+    float symbolLengthFactor = 2.0f;  // 1, 2, 4 = 1, 0.5, 0.25 baud
+    int toneSpacing = 3;
+    bool operator==(const SpeedChoice&) const = default;
+};
+
+class SpeedSearch {
+public:
+    static constexpr int kCandidates = 6;
+    // The search gives up waiting for certainty after this long and takes the leader.
+    static constexpr double kLongestSeconds = 240.0;
+
+    // toneSpacing 3 or 4 searches only that spacing; anything else both.
+    explicit SpeedSearch(int toneSpacing = 0);
+    // One audio sample at 8000 Hz. Returns true once the search has decided
+    // (and from then on); later samples change nothing.
+    bool push(float sample);
+    bool decided() const { return decidedAt_ >= 0; }
+    // The decision, or before it the candidate in the lead.
+    SpeedChoice choice() const;
+    // Samples taken in when the search decided; -1 before.
+    std::int64_t decidedAt() const { return decidedAt_; }
+    std::int64_t samples() const { return samples_; }
+    // Each candidate's score (fold peak over fold mean) and its standard error.
+    double score(int candidate) const;
+    double scoreError(int candidate) const;
+    static SpeedChoice candidate(int index);
+
+private:
+    struct Candidate {
+        ToneBank bank;
+        std::int64_t subBlocks = 0;
+        // Per phase of the fold, exponentially weighted: the fits, their
+        // squares, the weights and the squared weights.
+        std::array<double, kSubBlocksPerSymbol> sum{};
+        std::array<double, kSubBlocksPerSymbol> sumSquares{};
+        std::array<double, kSubBlocksPerSymbol> weight{};
+        std::array<double, kSubBlocksPerSymbol> squaredWeight{};
+        bool active = true;
+    };
+    void judge();
+    int leader() const;
+
+    DeepBaseband baseband_;
+    std::array<OffsetEstimator, 2> offsets_{};  // spacing 3, spacing 4
+    std::array<Candidate, kCandidates> candidates_{};
+    std::int64_t samples_ = 0;
+    std::int64_t decidedAt_ = -1;
+    int decision_ = -1;
+};
+
+}  // namespace verevav

@@ -1,0 +1,84 @@
+// The speed search on real transmissions: every speed and spacing found,
+// clean and in moderate noise, before the signal ends.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modem/deep_speed_search.h"
+#include "modem/whole_signal.h"
+#include "tools/test_channel.h"
+
+namespace verevav {
+namespace {
+
+const std::string kText =
+    "CQ CQ CQ de G4XYZ G4XYZ: locator IO91wm, 5 W into a long wire, QSL via bureau? 73 & good luck, pse K ";
+
+struct Found {
+    bool decided = false;
+    SpeedChoice choice;
+    double seconds = 0.0;
+};
+
+Found search(const std::vector<float>& samples, int spacing = 0) {
+    auto s = std::make_unique<SpeedSearch>(spacing);
+    for (float x : samples)
+        if (s->push(x)) break;
+    return {s->decided(), s->choice(), static_cast<double>(s->decidedAt()) / 8000.0};
+}
+
+TEST(DeepSpeedSearch, FindsEverySpeedAndSpacingCleanAndInNoise) {
+    // Moderate noise: a few dB above where the deep receiver starts to make errors.
+    struct Case { float factor; int spacing; double snrDb; };
+    const Case cases[] = {
+        {1.0f, 3, 99}, {1.0f, 4, 99}, {2.0f, 3, 99}, {2.0f, 4, 99}, {4.0f, 3, 99}, {4.0f, 4, 99},
+        {1.0f, 3, -17}, {1.0f, 4, -17}, {2.0f, 3, -20}, {2.0f, 4, -20}, {4.0f, 3, -23}, {4.0f, 4, -23},
+    };
+    for (const Case& c : cases) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        config.toneSpacing = c.spacing;
+        std::vector<float> signal = renderTransmission(kText, config);
+        if (c.snrDb < 90) signal = tools::applyChannel(signal, {.snrDb = c.snrDb, .seed = 9});
+        const Found f = search(signal);
+        EXPECT_TRUE(f.decided) << "factor " << c.factor << " spacing " << c.spacing << " at " << c.snrDb << " dB";
+        EXPECT_EQ(f.choice, (SpeedChoice{c.factor, c.spacing}))
+            << "factor " << c.factor << " spacing " << c.spacing << " at " << c.snrDb << " dB: found "
+            << f.choice.symbolLengthFactor << "/" << f.choice.toneSpacing << " after " << f.seconds << " s";
+    }
+}
+
+// With the spacing given, only the speed is searched: a spacing-4 signal
+// searched as spacing 3 still gives spacing 3, and the right speed.
+TEST(DeepSpeedSearch, KeepsAGivenSpacing) {
+    ModemConfig config;
+    config.symbolLengthFactor = 1.0f;
+    config.toneSpacing = 4;
+    const std::vector<float> signal = renderTransmission(kText, config);
+    EXPECT_EQ(search(signal, 4).choice, (SpeedChoice{1.0f, 4}));
+    EXPECT_EQ(search(signal, 3).choice.toneSpacing, 3);
+}
+
+// Noise alone: the search never becomes sure, and takes its guess only after
+// its longest wait. Silence and broken samples change nothing either.
+TEST(DeepSpeedSearch, NoiseAndSilenceLeaveItUndecided) {
+    std::vector<float> silence(8000 * 200, 0.0f);
+    silence[0] = 1.0f;
+    EXPECT_FALSE(search(tools::applyChannel(silence, {.snrDb = 0, .seed = 5})).decided);
+    silence[7] = std::numeric_limits<float>::quiet_NaN();
+    silence[9] = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(search(silence).decided);
+
+    auto s = std::make_unique<SpeedSearch>();
+    const auto longest = static_cast<std::int64_t>(SpeedSearch::kLongestSeconds * 8000);
+    for (std::int64_t n = 0; n < longest; ++n) s->push(0.0f);
+    EXPECT_TRUE(s->decided());
+    EXPECT_EQ(s->decidedAt(), longest);
+}
+
+}  // namespace
+}  // namespace verevav
