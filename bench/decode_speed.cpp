@@ -12,27 +12,11 @@
 #include <memory>
 #include <new>
 
+#include "bench/allocation_count.h"
 #include "bench/english_text.h"
 #include "modem/receiver.h"
 #include "modem/whole_signal.h"
 #include "tools/test_channel.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// GCC cannot see that these replace the global pair together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace verevav {
 namespace {
@@ -72,12 +56,12 @@ void DecodeOneHour(benchmark::State& state) {
         auto rx = std::make_unique<Receiver>();
         Counter counter;
         state.ResumeTiming();
-        const long before = allocations.load();
+        const long before = allocationCount.load();
         // In audio-buffer-sized pieces, as the program feeds it.
         for (std::size_t i = 0; i < signal.size(); i += 256)
             receiveSamples(*rx, config, counter,
                            std::span<const float>(signal).subspan(i, std::min<std::size_t>(256, signal.size() - i)));
-        allocationsWhileDecoding = allocations.load() - before;
+        allocationsWhileDecoding = allocationCount.load() - before;
         characters = counter.characters;
     }
     const double audioSeconds = static_cast<double>(signal.size()) / 8000.0;

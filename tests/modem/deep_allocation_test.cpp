@@ -11,26 +11,10 @@
 #include <new>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "modem/deep_receiver.h"
 #include "modem/whole_signal.h"
 #include "tools/test_channel.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// GCC cannot see that these replace the global pair together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace verevav {
 namespace {
@@ -43,7 +27,7 @@ TEST(DeepReceiverAllocations, NoneAfterTheFirstSymbol) {
         config.symbolLengthFactor = c.factor;
         config.toneSpacing = c.spacing;
         config.receiver = ReceiverKind::Deep;
-        const long beforeSignal = allocations.load();
+        const long beforeSignal = allocationCount.load();
         std::vector<float> clean;
         // Over three minutes, so that the offset estimate revises itself many times.
         while (clean.size() < 200u * 8000u) {
@@ -54,20 +38,20 @@ TEST(DeepReceiverAllocations, NoneAfterTheFirstSymbol) {
         channel.snrDb = -15;
         channel.offsetHz = 1.1;
         const std::vector<float> received = tools::applyChannel(clean, channel);
-        ASSERT_GT(allocations.load(), beforeSignal) << "the counting operator new is not in use";
+        ASSERT_GT(allocationCount.load(), beforeSignal) << "the counting operator new is not in use";
 
         auto rx = std::make_unique<DeepReceiver>();
         const std::size_t firstSymbol = static_cast<std::size_t>(8192 * c.factor);
         std::size_t i = 0;
         for (; i < firstSymbol; ++i) pushDeepSample(*rx, config, received[i]);
         int characters = 0;
-        const long before = allocations.load();
+        const long before = allocationCount.load();
         for (; i < received.size(); ++i)
             if (pushDeepSample(*rx, config, received[i])) {
                 characters += rx->pendingCount;
                 rx->pendingCount = 0;
             }
-        const long made = allocations.load() - before;
+        const long made = allocationCount.load() - before;
         EXPECT_EQ(made, 0) << "factor " << c.factor;
         EXPECT_GT(characters, 20) << "factor " << c.factor << ": the signal did not go through the whole receiver";
     }
