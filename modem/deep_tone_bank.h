@@ -10,8 +10,9 @@
 // tones at the ends of the band. The bank therefore also listens one tone
 // below the lowest and one above the highest and folds them onto the tone
 // 33 places away: of the two places of each end tone it takes the one that
-// has held more energy over the last few dozen symbols, which is where the
-// signal is. A whole-tone error then only turns every tone number by one.
+// has clearly held more energy over the last few dozen symbols, which is
+// where the signal is, and until one has, the stronger of the two now. A
+// whole-tone error then only turns every tone number by one.
 
 #include <array>
 #include <complex>
@@ -39,7 +40,7 @@ public:
     int symbolLength() const { return subLength_ * kSubBlocksPerSymbol; }
     int toneSpacing() const { return toneSpacing_; }
 
-    // Where each end tone is taken from: true when from the place outside the band.
+    // Which place of each end tone has held more: true when the one outside the band.
     bool lowFromAbove() const { return edgeAverage_[1] < edgeAverage_[kBankTones - 1]; }
     bool highFromBelow() const { return edgeAverage_[kBankTones - 2] < edgeAverage_[0]; }
 
