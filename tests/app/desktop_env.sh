@@ -52,8 +52,8 @@ start_air() {
 
 # The band's own noise on both cables, some 35 dB below a station's signal in
 # 2500 Hz, for as long as a test may run. A receiver always hears noise on
-# the air; on digital silence its squelch would stay open and the channel
-# count as busy, so no station would ever answer.
+# the air; on digital silence its squelch stays where the last signal left
+# it, perhaps open, and the channel may count as busy for good.
 start_band_noise() {
     need sox paplay
     sox -n -r 8000 -c 1 -b 16 "$WORK/band-noise.wav" synth 1800 whitenoise vol 0.02
