@@ -1,14 +1,17 @@
 #pragma once
 // The deep receiver's frequency-offset estimate: a long-term power spectrum
-// of the baseband, correlated with the comb of 33 tones. Every 1024 baseband
-// samples a Hann-windowed spectrum of the latest 2048 (8.192 s, long enough
-// to resolve tones 1.46 Hz apart; zero-padded to 8192 points, 0.031 Hz
-// apart) is added into an exponential average; the offset
-// within +-5 Hz whose comb collects the most power wins, refined between grid
-// points by a parabola. Until the comb stands clearly above what noise alone
-// gives, the estimate stays where it was (0 at start). Once found it follows
-// the signal continuously, jumping by whole tone spacings only to a comb
-// that has clearly collected more than one tone's worth more.
+// of the baseband, correlated with the comb of 33 tones. Spectra are taken of
+// Hann-windowed blocks about two symbols long, overlapping by half (one per
+// symbol), and zero-padded four times over: a block so short catches each
+// symbol's tone whole, where a longer one would add the noise of the symbols
+// around it into every bin, and two symbols still resolve neighbouring tones.
+// They are added into exponential averages; the offset within +-5 Hz whose
+// comb collects the most power wins, refined between grid points by a
+// parabola. Until the comb stands clearly above the comb half a tone away
+// from it, by more than noise alone makes it, the estimate stays where it was
+// (0 at start). Once found it follows the signal continuously, jumping by
+// whole tone spacings only to a comb that has clearly collected more than
+// one tone's worth more.
 
 #include <array>
 #include <complex>
@@ -17,34 +20,47 @@ namespace verevav {
 
 class OffsetEstimator {
 public:
-    static constexpr int kBlock = 2048;
-    static constexpr int kHop = kBlock / 2;
-    static constexpr int kFftSize = 8192;
+    static constexpr int kLongestBlock = 4096;
+    static constexpr int kShortestBlock = 256;
+    static constexpr int kPadding = 4;
+    static constexpr int kLargestFft = kLongestBlock * kPadding;
     static constexpr double kRangeHz = 5.0;
 
-    OffsetEstimator();
+    // block: baseband samples per spectrum, a power of two from 256 to 2048.
+    OffsetEstimator() : OffsetEstimator(2048) {}
+    explicit OffsetEstimator(int block);
+    // The block for a symbol length: two symbols, within the bounds.
+    static int blockForSymbol(int symbolLength);
+    // Starts the averages afresh with another block length. The estimate,
+    // and whether it was found, are kept: the sender has not moved.
+    void setBlock(int block);
+    int block() const { return block_; }
     // One baseband sample; returns true when the estimate was revised.
     bool push(std::complex<float> z, int toneSpacing);
     double offsetHz() const { return offsetHz_; }
     // Whether the comb has yet stood out of the noise enough to set the estimate.
     bool found() const { return found_; }
-    // Comb power over the mean comb power at all offsets, last revision.
+    // How far the best comb stood above the comb half a tone from it, over
+    // the mean comb at all offsets, last revision.
     double contrast() const { return contrast_; }
 
 private:
     void revise(int toneSpacing);
+    int fftSize() const { return block_ * kPadding; }
 
-    std::array<std::complex<float>, kBlock> block_{};
+    int block_ = kLongestBlock;
+    std::array<std::complex<float>, kLongestBlock> samples_{};
     int fill_ = 0;
     int blocks_ = 0;
-    std::array<float, kBlock> window_{};
-    std::array<std::complex<float>, kFftSize> fft_{};
-    std::array<std::complex<float>, kFftSize / 2> twiddle_{};
-    std::array<float, kFftSize> average_{};
-    std::array<float, kFftSize> longAverage_{};
+    std::array<float, kLongestBlock> window_{};
+    std::array<std::complex<float>, kLargestFft> fft_{};
+    std::array<std::complex<float>, kLargestFft / 2> twiddle_{};
+    std::array<float, kLargestFft> average_{};
+    std::array<float, kLargestFft> longAverage_{};
     double offsetHz_ = 0.0;
     double contrast_ = 0.0;
     bool found_ = false;
+    bool moved_ = false;  // from where the estimate started
 };
 
 // In-place radix-2 FFT of a power-of-two size with the given twiddles

@@ -23,6 +23,7 @@ constexpr double kStandardScaleOffset = -7.0;
 void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
     rx.symbolLength = symbolLength;
     rx.toneSpacing = toneSpacing;
+    if (const int block = OffsetEstimator::blockForSymbol(symbolLength); block != rx.offset.block()) rx.offset.setBlock(block);
     rx.bank.configure(rx.baseband, symbolLength, toneSpacing, rx.offset.offsetHz());
     rx.clock.reset();
     rx.viterbi.reset();

@@ -119,6 +119,35 @@ TEST(DeepReceiver, OffsetEstimateFindsTheComb) {
     EXPECT_EQ(estimator.offsetHz(), 0.0);
 }
 
+// Spectra four symbols long, as the receiver takes them at each speed: half
+// a tone at 1 baud is found within the first characters, and a slow signal's
+// offset, a minute after it was found, strays by no more than an eighth of
+// the symbol rate (the estimate may sit a whole tone out, which costs nothing).
+TEST(DeepReceiver, OffsetEstimateIsFoundSoonAndStaysClose) {
+    struct Case { float factor; double snrDb; double offsetHz; double foundWithinSeconds; double settleSeconds; double toleranceHz; };
+    const Case cases[] = {{1.0f, -19, 0.7, 25, 0, 0.12}, {4.0f, -27, 0.0, 120, 60, 0.03}, {4.0f, -27, -1.9, 120, 60, 0.03}};
+    for (const Case& c : cases) {
+        const int symbols = static_cast<int>(420 / c.factor);
+        const Synthetic s = synthesise(symbols, 0, c.factor, 3, 0, c.offsetHz, 11);
+        const std::vector<float> noisy = tools::applyChannel(s.samples, {.snrDb = c.snrDb, .seed = 4});
+        DeepBaseband baseband;
+        OffsetEstimator estimator(OffsetEstimator::blockForSymbol(deepSymbolLength(c.factor)));
+        const double toneHz = 3 * 0.48828125;
+        double foundAt = -1.0, worst = 0.0;
+        for (std::size_t n = 0; n < noisy.size(); ++n) {
+            const auto z = baseband.push(noisy[n]);
+            if (!z || !estimator.push(*z, 3) || !estimator.found()) continue;
+            if (foundAt < 0) foundAt = static_cast<double>(n) / 8000;
+            if (static_cast<double>(n) / 8000 < foundAt + c.settleSeconds) continue;
+            const double error = estimator.offsetHz() - c.offsetHz;
+            worst = std::max(worst, std::fabs(error - toneHz * std::round(error / toneHz)));
+        }
+        EXPECT_GE(foundAt, 0.0) << "factor " << c.factor << " offset " << c.offsetHz;
+        EXPECT_LE(foundAt, c.foundWithinSeconds) << "factor " << c.factor << " offset " << c.offsetHz;
+        EXPECT_LE(worst, c.toleranceHz) << "factor " << c.factor << " offset " << c.offsetHz;
+    }
+}
+
 // The bank set a whole tone spacing below the signal (as an offset estimate
 // on the neighbouring comb would leave it): every tone, the highest
 // included, is found one number up, so the differences the text is made of
@@ -235,11 +264,11 @@ TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
     struct Case { float factor; int spacing; double snrDb; double offsetHz; double driftPpm; const char* expected; };
     const Case cases[] = {
         {1.0f, 3, -22.0, 0.7, 50,
-         "*&q tnNcrowmaelbyivntdtmeruvrel  s e[y\xa3""fg.svguwtb]mqc\n[X7H FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near York."},
+         "*&q tnNcrowmaelbyivntdtmerran jaazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near York."},
         {2.0f, 4, -25.0, -1.3, 0,
-         "xymiqewdqeqrowo fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork."},
+         "xymixnbck brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork."},
         {4.0f, 3, -28.0, 2.1, 0,
-         "tapi\nsvo brown fox jumps ovdr the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
+         "tt\n quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
     };
     for (const Case& c : cases) {
         ModemConfig config;
