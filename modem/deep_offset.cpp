@@ -155,6 +155,7 @@ void OffsetEstimator::revise(int toneSpacing) {
     // the estimate jumps only to a comb that has collected more than that
     // one tone's worth of signal above the comb it keeps.
     const double toneHz = toneSpacing * kBinWidthHz;
+    if (!found_ && hinted_) estimate += toneHz * std::round((hint_ - estimate) / toneHz);
     if (found_) {
         const double kept = estimate + toneHz * std::round((offsetHz_ - estimate) / toneHz);
         const int keptBin = static_cast<int>(std::lround(kept / binHz));

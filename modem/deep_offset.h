@@ -38,6 +38,10 @@ public:
     // One baseband sample; returns true when the estimate was revised.
     bool push(std::complex<float> z, int toneSpacing);
     double offsetHz() const { return offsetHz_; }
+    // Where the receiver has been listening until the comb is found: of the
+    // combs a whole tone apart, the first estimate takes the one nearest it,
+    // so that the tones keep their numbers when the receiver changes over.
+    void setHint(double hz) { hint_ = hz, hinted_ = true; }
     // Whether the comb has yet stood out of the noise enough to set the estimate.
     bool found() const { return found_; }
     // How far the best comb stood above the comb half a tone from it, over
@@ -58,6 +62,8 @@ private:
     std::array<float, kLargestFft> average_{};
     std::array<float, kLargestFft> longAverage_{};
     double offsetHz_ = 0.0;
+    double hint_ = 0.0;
+    bool hinted_ = false;
     double contrast_ = 0.0;
     bool found_ = false;
     bool moved_ = false;  // from where the estimate started

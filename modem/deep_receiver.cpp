@@ -20,14 +20,64 @@ constexpr double kSnrSmoothing = 0.05;
 constexpr double kStandardScaleSlope = 0.787;
 constexpr double kStandardScaleOffset = -7.0;
 
+// The trial banks' fits are compared over about this many symbols.
+constexpr double kTrialAveraging = 1.0 / 8;
+// How much better than the estimate's own bank another must have fitted, over
+// the square root of the symbols averaged, to be chosen instead.
+constexpr double kTrialMargin = 0.5;
+
+// How far trial k listens from the bank: alternately above and below it,
+// nearest first, so that a station tuned close to the estimate is heard
+// through trials that number its tones alike.
+double trialStep(const DeepReceiver& rx, int k) {
+    const int steps = k % 2 == 1 ? (k + 1) / 2 : -(k / 2);
+    return rx.toneSpacing * kBinWidthHz * steps / rx.trialBanks;
+}
+
 void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
     rx.symbolLength = symbolLength;
     rx.toneSpacing = toneSpacing;
     if (const int block = OffsetEstimator::blockForSymbol(symbolLength); block != rx.offset.block()) rx.offset.setBlock(block);
     rx.bank.configure(rx.baseband, symbolLength, toneSpacing, rx.offset.offsetHz());
+    // Trial banks a third of the symbol rate apart across one tone spacing,
+    // centred on the estimate.
+    const double symbolRate = kDeepRate / symbolLength;
+    rx.trialBanks = std::clamp(static_cast<int>(std::ceil(3.0 * toneSpacing * kBinWidthHz / symbolRate)), 1, kMostTrialBanks);
+    for (int k = 1; k < rx.trialBanks; ++k)
+        rx.trials[static_cast<std::size_t>(k - 1)].configure(rx.baseband, symbolLength, toneSpacing,
+                                                             rx.offset.offsetHz() + trialStep(rx, k));
+    rx.trialFit.fill(0.0);
+    rx.trialDecisions = 0;
+    rx.chosenTrial = 0;
     rx.clock.reset();
     rx.viterbi.reset();
     rx.decisions = 0;
+}
+
+const ToneBank& chosenBank(const DeepReceiver& rx) {
+    return rx.chosenTrial == 0 ? rx.bank : rx.trials[static_cast<std::size_t>(rx.chosenTrial - 1)];
+}
+
+// At each decision before the offset is found: how well each bank's symbol
+// fits a single tone, averaged, and the best of them chosen for the next.
+void judgeTrials(DeepReceiver& rx) {
+    ++rx.trialDecisions;
+    const double weight = std::max(kTrialAveraging, 1.0 / rx.trialDecisions);
+    ToneEnergies energies;
+    int best = 0;
+    for (int k = 0; k < rx.trialBanks; ++k) {
+        const ToneBank& bank = k == 0 ? rx.bank : rx.trials[static_cast<std::size_t>(k - 1)];
+        bank.energies(energies);
+        double& fit = rx.trialFit[static_cast<std::size_t>(k)];
+        fit += (singleToneFit(energies) - fit) * weight;
+        if (fit > rx.trialFit[static_cast<std::size_t>(best)]) best = k;
+    }
+    // The estimate itself is kept unless another trial has fitted clearly
+    // better: a few noisy symbols must not pull a station tuned right on
+    // through a filter beside its tones.
+    const double symbols = std::min(static_cast<double>(rx.trialDecisions), 2.0 / kTrialAveraging - 1.0);
+    if (rx.trialFit[static_cast<std::size_t>(best)] < rx.trialFit[0] * (1.0 + kTrialMargin / std::sqrt(symbols))) best = 0;
+    rx.chosenTrial = best;
 }
 
 }  // namespace
@@ -91,10 +141,20 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
 
     if (const auto z = rx.baseband.push(sample)) {
         if (rx.offset.push(*z, spacing)) rx.bank.setOffset(rx.offset.offsetHz());
-        if (rx.bank.push(*z)) {
+        const bool trying = !rx.offset.found() && rx.trialBanks > 1;
+        if (!trying) rx.chosenTrial = 0;
+        const bool subBlock = rx.bank.push(*z);
+        if (trying)
+            for (int k = 1; k < rx.trialBanks; ++k) rx.trials[static_cast<std::size_t>(k - 1)].push(*z);
+        if (subBlock) {
             ToneEnergies energies;
-            rx.bank.energies(energies);
+            chosenBank(rx).energies(energies);
             if (rx.clock.push(singleToneFit(energies))) {
+                if (trying) {
+                    judgeTrials(rx);
+                    chosenBank(rx).energies(energies);
+                    rx.offset.setHint(rx.offset.offsetHz() + (rx.chosenTrial == 0 ? 0.0 : trialStep(rx, rx.chosenTrial)));
+                }
                 const DeepDecision d = decideSymbol(rx, energies);
                 if (d.character && rx.pendingCount < static_cast<int>(rx.pending.size()))
                     rx.pending[static_cast<std::size_t>(rx.pendingCount++)] = *d.character;

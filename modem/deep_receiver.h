@@ -9,6 +9,12 @@
 // decoder that knows which symbols may follow which (deep_viterbi). Tone
 // steps become symbols and symbols characters as in the standard receiver.
 //
+// Until the offset estimate has found the tone comb, a sender far from the
+// estimate would lose most of each symbol to the two filters either side of
+// its tones. So until then the receiver also listens through trial banks set
+// at fractions of a tone spacing from the estimate, a third of the symbol
+// rate apart, and decides on whichever has lately fitted single tones best.
+//
 // It works per symbol, so unlike the standard receiver it must know the
 // speed (symbolLengthFactor) as well as the tone spacing. Everything it needs
 // is allocated with it: nothing is allocated per sample or block.
@@ -26,10 +32,19 @@
 
 namespace verevav {
 
+inline constexpr int kMostTrialBanks = 24;
+
 struct DeepReceiver {
     DeepBaseband baseband;
     OffsetEstimator offset;
     ToneBank bank;
+    // Trials 1 .. trialBanks - 1 listen 1, -1, 2, -2 ... trialBanks-ths of a
+    // tone spacing from the bank; trialFit[0] is the bank's own.
+    std::array<ToneBank, kMostTrialBanks - 1> trials;
+    std::array<double, kMostTrialBanks> trialFit{};
+    int trialBanks = 1;
+    int trialDecisions = 0;
+    int chosenTrial = 0;         // 0: the bank itself
     SymbolClock clock;
     ToneViterbi viterbi;
     float symbolLengthFactor = 0.0f;  // the speed last configured for

@@ -264,11 +264,11 @@ TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
     struct Case { float factor; int spacing; double snrDb; double offsetHz; double driftPpm; const char* expected; };
     const Case cases[] = {
         {1.0f, 3, -22.0, 0.7, 50,
-         "*&q tnNcrowmaelbyivntdtmerran jaazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near York."},
+         ")hd quick brpvn foxaiunps over tge lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near York."},
         {2.0f, 4, -25.0, -1.3, 0,
-         "xymixnbck brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork."},
+         "The qujck brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork."},
         {4.0f, 3, -28.0, 2.1, 0,
-         "tt\n quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
+         "Tr\n quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
     };
     for (const Case& c : cases) {
         ModemConfig config;
