@@ -11,7 +11,7 @@
 namespace verevav {
 namespace {
 
-// Each revision (one a symbol) weighs the newest spectrum by this much.
+// Each revision (one every two symbols) weighs the newest spectrum by this much.
 constexpr float kAveraging = 1.0f / 32;
 constexpr float kLongAveraging = 1.0f / 256;
 // The comb must stand above the comb half a tone away by this many standard

@@ -1,10 +1,10 @@
 #pragma once
 // The deep receiver's frequency-offset estimate: a long-term power spectrum
 // of the baseband, correlated with the comb of 33 tones. Spectra are taken of
-// Hann-windowed blocks about two symbols long, overlapping by half (one per
-// symbol), and zero-padded four times over: a block so short catches each
-// symbol's tone whole, where a longer one would add the noise of the symbols
-// around it into every bin, and two symbols still resolve neighbouring tones.
+// Hann-windowed blocks four symbols long, overlapping by half, and
+// zero-padded four times over: four symbols resolve neighbouring tones well
+// even at 1 baud, where a longer block would only add the noise of more
+// symbols into every bin that holds one symbol's tone.
 // They are added into exponential averages; the offset within +-5 Hz whose
 // comb collects the most power wins, refined between grid points by a
 // parabola. Until the comb stands clearly above the comb half a tone away
@@ -26,10 +26,10 @@ public:
     static constexpr int kLargestFft = kLongestBlock * kPadding;
     static constexpr double kRangeHz = 5.0;
 
-    // block: baseband samples per spectrum, a power of two from 256 to 2048.
+    // block: baseband samples per spectrum, a power of two from 256 to 4096.
     OffsetEstimator() : OffsetEstimator(2048) {}
     explicit OffsetEstimator(int block);
-    // The block for a symbol length: two symbols, within the bounds.
+    // The block for a symbol length: four symbols, within the bounds.
     static int blockForSymbol(int symbolLength);
     // Starts the averages afresh with another block length. The estimate,
     // and whether it was found, are kept: the sender has not moved.
