@@ -306,5 +306,23 @@ TEST(DeepReceiver, HoldsAnOffsetOfHalfAToneFromTheFirstCharacters) {
     }
 }
 
+// Before the comb is found the receiver hears through trial banks, so a
+// sender half a tone off at 1 baud (where the comb takes 10 to 16 s to find
+// at this depth) loses at most the first half-dozen characters, not the
+// dozen or more it lost when it listened only where the estimate began.
+TEST(DeepReceiver, HearsASenderHalfAToneOffBeforeItsOffsetIsFound) {
+    const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
+    const std::string sent = text.substr(0, text.size() - 1);  // the last waits for a symbol that never comes
+    ModemConfig config;
+    config.symbolLengthFactor = 1.0f;
+    config.receiver = ReceiverKind::Deep;
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+        const std::vector<float> received =
+            tools::applyChannel(renderTransmission(text, config), {.snrDb = -19, .offsetHz = 0.7, .seed = seed});
+        const std::string decoded = decodeSignal(received, config);
+        EXPECT_LE(tools::editDistance(sent, decoded), 6u) << "seed " << seed << ": " << decoded;
+    }
+}
+
 }  // namespace
 }  // namespace verevav
