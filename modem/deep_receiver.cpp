@@ -26,8 +26,8 @@ constexpr double kTrialAveraging = 1.0 / 8;
 // the square root of the symbols averaged, to be chosen instead.
 constexpr double kTrialMargin = 0.5;
 
-// How far trial k listens from the bank: alternately above and below it,
-// nearest first, so that a station tuned close to the estimate is heard
+// How far trial k listens from the bank (0 for the bank itself): alternately
+// above and below it, nearest first, so that a station tuned close to the estimate is heard
 // through trials that number its tones alike.
 double trialStep(const DeepReceiver& rx, int k) {
     const int steps = k % 2 == 1 ? (k + 1) / 2 : -(k / 2);
@@ -54,8 +54,9 @@ void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
     rx.decisions = 0;
 }
 
-const ToneBank& chosenBank(const DeepReceiver& rx) {
-    return rx.chosenTrial == 0 ? rx.bank : rx.trials[static_cast<std::size_t>(rx.chosenTrial - 1)];
+// Bank 0 is the estimate's own, 1 .. trialBanks - 1 the trials.
+const ToneBank& bankAt(const DeepReceiver& rx, int k) {
+    return k == 0 ? rx.bank : rx.trials[static_cast<std::size_t>(k - 1)];
 }
 
 // At each decision before the offset is found: how well each bank's symbol
@@ -66,8 +67,7 @@ void judgeTrials(DeepReceiver& rx) {
     ToneEnergies energies;
     int best = 0;
     for (int k = 0; k < rx.trialBanks; ++k) {
-        const ToneBank& bank = k == 0 ? rx.bank : rx.trials[static_cast<std::size_t>(k - 1)];
-        bank.energies(energies);
+        bankAt(rx, k).energies(energies);
         double& fit = rx.trialFit[static_cast<std::size_t>(k)];
         fit += (singleToneFit(energies) - fit) * weight;
         if (fit > rx.trialFit[static_cast<std::size_t>(best)]) best = k;
@@ -148,12 +148,12 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
             for (int k = 1; k < rx.trialBanks; ++k) rx.trials[static_cast<std::size_t>(k - 1)].push(*z);
         if (subBlock) {
             ToneEnergies energies;
-            chosenBank(rx).energies(energies);
+            bankAt(rx, rx.chosenTrial).energies(energies);
             if (rx.clock.push(singleToneFit(energies))) {
                 if (trying) {
                     judgeTrials(rx);
-                    chosenBank(rx).energies(energies);
-                    rx.offset.setHint(rx.offset.offsetHz() + (rx.chosenTrial == 0 ? 0.0 : trialStep(rx, rx.chosenTrial)));
+                    bankAt(rx, rx.chosenTrial).energies(energies);
+                    rx.offset.setHint(rx.offset.offsetHz() + trialStep(rx, rx.chosenTrial));
                 }
                 const DeepDecision d = decideSymbol(rx, energies);
                 if (d.character && rx.pendingCount < static_cast<int>(rx.pending.size()))
