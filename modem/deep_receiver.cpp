@@ -49,6 +49,7 @@ void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
     rx.trialFit.fill(0.0);
     rx.trialDecisions = 0;
     rx.chosenTrial = 0;
+    rx.listeningHz = rx.offset.offsetHz();
     rx.clock.reset();
     rx.viterbi.reset();
     rx.decisions = 0;
@@ -57,6 +58,28 @@ void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
 // Bank 0 is the estimate's own, 1 .. trialBanks - 1 the trials.
 const ToneBank& bankAt(const DeepReceiver& rx, int k) {
     return k == 0 ? rx.bank : rx.trials[static_cast<std::size_t>(k - 1)];
+}
+
+// Listening at hz from now on: a move by whole tones turns the numbering by
+// as many, so that a tone keeps its number. Returns the whole tones moved.
+int listenAt(DeepReceiver& rx, double hz) {
+    const double toneHz = rx.toneSpacing * kBinWidthHz;
+    const int tones = static_cast<int>(std::lround((hz - rx.listeningHz) / toneHz));
+    rx.toneTurn = ((rx.toneTurn + tones) % kToneCount + kToneCount) % kToneCount;
+    rx.listeningHz = hz;
+    return tones;
+}
+
+// A revised offset estimate. When it is first found, the receiver changes
+// over from the trial it had chosen, taking that trial's filters with what
+// they have integrated, so that the symbol being heard is not lost.
+void followEstimate(DeepReceiver& rx, bool wasFound) {
+    if (!rx.offset.found()) return;
+    if (!wasFound && rx.chosenTrial != 0) rx.bank = bankAt(rx, rx.chosenTrial);
+    rx.chosenTrial = 0;
+    const double hz = rx.offset.offsetHz();
+    if (const int tones = listenAt(rx, hz); tones != 0) rx.bank.turn(tones);
+    rx.bank.setOffset(hz);
 }
 
 // At each decision before the offset is found: how well each bank's symbol
@@ -78,6 +101,7 @@ void judgeTrials(DeepReceiver& rx) {
     const double symbols = std::min(static_cast<double>(rx.trialDecisions), 2.0 / kTrialAveraging - 1.0);
     if (rx.trialFit[static_cast<std::size_t>(best)] < rx.trialFit[0] * (1.0 + kTrialMargin / std::sqrt(symbols))) best = 0;
     rx.chosenTrial = best;
+    listenAt(rx, bankAt(rx, best).offsetHz());
 }
 
 }  // namespace
@@ -140,9 +164,9 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
     if (!std::isfinite(sample) || std::fabs(sample) > 1.0e6f) sample = 0.0f;
 
     if (const auto z = rx.baseband.push(sample)) {
-        if (rx.offset.push(*z, spacing)) rx.bank.setOffset(rx.offset.offsetHz());
+        const bool wasFound = rx.offset.found();
+        if (rx.offset.push(*z, spacing)) followEstimate(rx, wasFound);
         const bool trying = !rx.offset.found() && rx.trialBanks > 1;
-        if (!trying) rx.chosenTrial = 0;
         const bool subBlock = rx.bank.push(*z);
         if (trying)
             for (int k = 1; k < rx.trialBanks; ++k) rx.trials[static_cast<std::size_t>(k - 1)].push(*z);
@@ -153,8 +177,10 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
                 if (trying) {
                     judgeTrials(rx);
                     bankAt(rx, rx.chosenTrial).energies(energies);
-                    rx.offset.setHint(rx.offset.offsetHz() + trialStep(rx, rx.chosenTrial));
+                    rx.offset.setHint(rx.listeningHz);
                 }
+                // In the numbering the tones have had so far.
+                std::rotate(energies.begin(), energies.end() - rx.toneTurn, energies.end());
                 const DeepDecision d = decideSymbol(rx, energies);
                 if (d.character && rx.pendingCount < static_cast<int>(rx.pending.size()))
                     rx.pending[static_cast<std::size_t>(rx.pendingCount++)] = *d.character;

@@ -14,6 +14,9 @@
 // its tones. So until then the receiver also listens through trial banks set
 // at fractions of a tone spacing from the estimate, a third of the symbol
 // rate apart, and decides on whichever has lately fitted single tones best.
+// Wherever it moves to listen, by a trial or by the estimate, the tones keep
+// their numbers: a move by whole tone spacings turns the numbering by as many,
+// so that no symbol is lost to it.
 //
 // It works per symbol, so unlike the standard receiver it must know the
 // speed (symbolLengthFactor) as well as the tone spacing. Everything it needs
@@ -45,6 +48,8 @@ struct DeepReceiver {
     int trialBanks = 1;
     int trialDecisions = 0;
     int chosenTrial = 0;         // 0: the bank itself
+    double listeningHz = 0.0;    // where the bank decided on lies
+    int toneTurn = 0;            // the tones' numbers less the bank's, modulo 33
     SymbolClock clock;
     ToneViterbi viterbi;
     float symbolLengthFactor = 0.0f;  // the speed last configured for

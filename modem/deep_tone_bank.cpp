@@ -10,10 +10,9 @@ namespace verevav {
 namespace {
 
 // The end tones' places are compared over about this many symbols' energies.
-constexpr double kEdgeAveraging = 1.0 / (48.0 * kSubBlocksPerSymbol);
+constexpr double kHeldAveraging = 1.0 / (48.0 * kSubBlocksPerSymbol);
 // How much more one place of an end tone must have held to be taken alone.
 constexpr double kClearlyMore = 1.25;
-constexpr std::size_t kEdgePlaces[] = {0, 1, ToneBank::kBankTones - 2, ToneBank::kBankTones - 1};
 
 }  // namespace
 
@@ -33,7 +32,7 @@ void ToneBank::configure(const DeepBaseband& baseband, int symbolLength, int ton
     for (auto& s : subIm_) s.fill(0.0);
     symbolRe_.fill(0.0);
     symbolIm_.fill(0.0);
-    edgeAverage_.fill(0.0);
+    heldAverage_.fill(0.0);
     phasorRe_.fill(1.0);
     phasorIm_.fill(0.0);
     for (int k = 0; k < kBankTones; ++k) {
@@ -57,6 +56,25 @@ void ToneBank::setSteps() {
         stepRe_[static_cast<std::size_t>(k)] = step.real();
         stepIm_[static_cast<std::size_t>(k)] = step.imag();
     }
+}
+
+void ToneBank::turn(int tones) {
+    const auto shift = [&](Places& values, double fill) {
+        const Places old = values;
+        for (int k = 0; k < kBankTones; ++k) {
+            const int from = k + tones;
+            values[static_cast<std::size_t>(k)] = from >= 0 && from < kBankTones ? old[static_cast<std::size_t>(from)] : fill;
+        }
+    };
+    shift(phasorRe_, 1.0);
+    shift(phasorIm_, 0.0);
+    shift(accumulatorRe_, 0.0);
+    shift(accumulatorIm_, 0.0);
+    for (auto& s : subRe_) shift(s, 0.0);
+    for (auto& s : subIm_) shift(s, 0.0);
+    shift(symbolRe_, 0.0);
+    shift(symbolIm_, 0.0);
+    shift(heldAverage_, 0.0);
 }
 
 bool ToneBank::push(std::complex<float> z) {
@@ -87,8 +105,7 @@ bool ToneBank::push(std::complex<float> z) {
             symbolRe_[k] += subRe_[sub][k];
             symbolIm_[k] += subIm_[sub][k];
         }
-    for (std::size_t place : kEdgePlaces)
-        edgeAverage_[place] += (energy(place) - edgeAverage_[place]) * kEdgeAveraging;
+    for (std::size_t k = 0; k < kBankTones; ++k) heldAverage_[k] += (energy(k) - heldAverage_[k]) * kHeldAveraging;
     return true;
 }
 
@@ -104,8 +121,8 @@ void ToneBank::energies(ToneEnergies& out) const {
     const auto endTone = [&](std::size_t inside, std::size_t outside) {
         const double here = energy(inside);
         const double there = energy(outside);
-        if (edgeAverage_[inside] > kClearlyMore * edgeAverage_[outside]) return here;
-        if (edgeAverage_[outside] > kClearlyMore * edgeAverage_[inside]) return there;
+        if (heldAverage_[inside] > kClearlyMore * heldAverage_[outside]) return here;
+        if (heldAverage_[outside] > kClearlyMore * heldAverage_[inside]) return there;
         return std::max(here, there);
     };
     out[0] = endTone(1, kBankTones - 1);

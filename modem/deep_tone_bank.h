@@ -32,6 +32,12 @@ public:
     // symbolLength in baseband samples, a multiple of 32.
     void configure(const DeepBaseband& baseband, int symbolLength, int toneSpacing, double offsetHz);
     void setOffset(double offsetHz);
+    double offsetHz() const { return offsetHz_; }
+    // Moves every place's filter, with what it has integrated so far, by
+    // whole tones: place p takes over place p + tones. Where the offset
+    // estimate jumps by whole tones, the symbol being heard then goes on
+    // adding up in the filter that now listens at its frequency.
+    void turn(int tones);
     // One baseband sample; true when it completed a sub-block.
     bool push(std::complex<float> z);
     // Energies of the symbol that ends with the latest sub-block, each divided
@@ -41,8 +47,8 @@ public:
     int toneSpacing() const { return toneSpacing_; }
 
     // Which place of each end tone has held more: true when the one outside the band.
-    bool lowFromAbove() const { return edgeAverage_[1] < edgeAverage_[kBankTones - 1]; }
-    bool highFromBelow() const { return edgeAverage_[kBankTones - 2] < edgeAverage_[0]; }
+    bool lowFromAbove() const { return heldAverage_[1] < heldAverage_[kBankTones - 1]; }
+    bool highFromBelow() const { return heldAverage_[kBankTones - 2] < heldAverage_[0]; }
 
     // Tones -1 to 33 of the current spacing.
     static constexpr int kBankTones = kToneCount + 2;
@@ -68,7 +74,7 @@ private:
     std::array<Places, kSubBlocksPerSymbol> subRe_{}, subIm_{};
     Places symbolRe_{}, symbolIm_{};  // each place's sum over the latest 32 sub-blocks
     Places equalise_{};
-    Places edgeAverage_{};  // only the two places at each end are kept
+    Places heldAverage_{};  // each place's energy over the last few dozen symbols
 };
 
 // Frequency of a tone relative to the baseband centre, without offset.

@@ -186,6 +186,47 @@ TEST(DeepReceiver, ToneBankFoldsTheEndTonesWhenTheOffsetIsAWholeToneOut) {
     }
 }
 
+// An offset estimate that jumps by a whole tone in the middle of a symbol:
+// turned with it, the bank goes on as one that had listened at the new place
+// all along, its tones numbered one less; merely moved, it would split the
+// symbol between two filters.
+TEST(DeepReceiver, ToneBankTurnedByAWholeToneLosesNothingOfTheSymbol) {
+    const int spacing = 3;
+    const double toneHz = spacing * 0.48828125;
+    const Synthetic s = synthesise(40, 0, 1.0f, spacing, 0, toneHz + 0.1, 6);
+    DeepBaseband baseband;
+    ToneBank turned, moved, there;
+    turned.configure(baseband, deepSymbolLength(1.0f), spacing, 0.1);
+    moved.configure(baseband, deepSymbolLength(1.0f), spacing, 0.1);
+    there.configure(baseband, deepSymbolLength(1.0f), spacing, toneHz + 0.1);
+    const long jumpAt = 20 * kSubBlocksPerSymbol + kSubBlocksPerSymbol / 2;  // the middle of symbol 20
+    long subBlocks = 0;
+    double worst = 0.0, movedLowest = 1.0;
+    for (float x : s.samples) {
+        const auto z = baseband.push(x);
+        if (!z) continue;
+        turned.push(*z);
+        moved.push(*z);
+        if (!there.push(*z)) continue;
+        if (++subBlocks == jumpAt) {
+            turned.turn(1);
+            turned.setOffset(toneHz + 0.1);
+            moved.setOffset(toneHz + 0.1);
+        }
+        if (subBlocks < jumpAt) continue;
+        ToneEnergies a, b, c;
+        turned.energies(a);
+        there.energies(b);
+        moved.energies(c);
+        const double top = *std::max_element(b.begin(), b.end());
+        for (std::size_t k = 1; k < kToneCount; ++k) worst = std::max(worst, std::fabs(a[k] - b[k]) / top);
+        if (subBlocks < jumpAt + kSubBlocksPerSymbol / 2)
+            movedLowest = std::min(movedLowest, *std::max_element(c.begin(), c.end()) / top);
+    }
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_LT(movedLowest, 0.5);
+}
+
 // Metrics made by hand: one strong tone per symbol, with a stronger decoy
 // where the strong tone would need a step the varicode never makes.
 TEST(DeepReceiver, ViterbiPrefersAnAllowedSequenceToAStrongerImpossibleTone) {
@@ -255,8 +296,7 @@ TEST(DeepReceiver, DecodesWithoutErrorWhereTheStandardReceiverFails) {
 // included: work on the receiver's speed must leave every decision as it was.
 // Each signal (3 to 13 minutes) is long enough for the offset estimate to
 // settle and has an offset to follow, the fastest a drifting clock too (the
-// slower ones would take long to resample); the text begins garbled while the
-// receiver finds them.
+// slower ones would take long to resample).
 TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
     const std::string text =
         "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! "
@@ -264,11 +304,11 @@ TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
     struct Case { float factor; int spacing; double snrDb; double offsetHz; double driftPpm; const char* expected; };
     const Case cases[] = {
         {1.0f, 3, -22.0, 0.7, 50,
-         ")hd quick brpvn foxaiunps over tge lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near York."},
+         "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near York."},
         {2.0f, 4, -25.0, -1.3, 0,
-         "The qujck brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork."},
+         "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XYZ/P, qth near ..ork."},
         {4.0f, 3, -28.0, 2.1, 0,
-         "Tr\n quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
+         "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! 0123456789 (73) de G4XyoG/P, qth near York."},
     };
     for (const Case& c : cases) {
         ModemConfig config;
