@@ -327,29 +327,27 @@ TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
 
 // A sender 0.7 Hz off with a clock 50 ppm fast, about half a tone, so that
 // the combs a tone either side of the estimate collect nearly alike: the
-// offset must be found within the first few characters, and then held
-// without a jump by a whole tone, each of which turns one symbol by one
-// (G4XYZ read as F4XYZ). Everything after the first dozen characters is
-// right, at an SNR the deep receiver decodes without offset too.
+// trials either side of it, and the estimate later, may listen on either
+// comb and move between them, and every such move must keep the tones'
+// numbers (one not kept turns a symbol by one: G4XYZ read as F4XYZ). The
+// whole text is right, at an SNR the deep receiver decodes without offset too.
 TEST(DeepReceiver, HoldsAnOffsetOfHalfAToneFromTheFirstCharacters) {
     const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
-    const std::string expected = text.substr(12, text.size() - 13);
+    const std::string sent = text.substr(0, text.size() - 1);  // the last waits for a symbol that never comes
     ModemConfig config;
     config.symbolLengthFactor = 2.0f;
     config.receiver = ReceiverKind::Deep;
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
         const std::vector<float> received =
             tools::applyChannel(renderTransmission(text, config), {.snrDb = -23, .offsetHz = 0.7, .driftPpm = 50, .seed = seed});
-        const std::string decoded = decodeSignal(received, config);
-        ASSERT_GE(decoded.size(), expected.size()) << decoded;
-        EXPECT_EQ(decoded.substr(decoded.size() - expected.size()), expected) << "seed " << seed << ": " << decoded;
+        EXPECT_EQ(decodeSignal(received, config), sent) << "seed " << seed;
     }
 }
 
 // Before the comb is found the receiver hears through trial banks, so a
 // sender half a tone off at 1 baud (where the comb takes 10 to 16 s to find
-// at this depth) loses at most the first half-dozen characters, not the
-// dozen or more it lost when it listened only where the estimate began.
+// at this depth) loses none of its first characters, where it lost a dozen
+// or more when it listened only where the estimate began.
 TEST(DeepReceiver, HearsASenderHalfAToneOffBeforeItsOffsetIsFound) {
     const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
     const std::string sent = text.substr(0, text.size() - 1);  // the last waits for a symbol that never comes
@@ -359,8 +357,7 @@ TEST(DeepReceiver, HearsASenderHalfAToneOffBeforeItsOffsetIsFound) {
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
         const std::vector<float> received =
             tools::applyChannel(renderTransmission(text, config), {.snrDb = -19, .offsetHz = 0.7, .seed = seed});
-        const std::string decoded = decodeSignal(received, config);
-        EXPECT_LE(tools::editDistance(sent, decoded), 6u) << "seed " << seed << ": " << decoded;
+        EXPECT_EQ(decodeSignal(received, config), sent) << "seed " << seed;
     }
 }
 
