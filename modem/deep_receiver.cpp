@@ -27,8 +27,8 @@ constexpr double kTrialAveraging = 1.0 / 8;
 constexpr double kTrialMargin = 0.5;
 
 // How far trial k listens from the bank (0 for the bank itself): alternately
-// above and below it, nearest first, so that a station tuned close to the estimate is heard
-// through trials that number its tones alike.
+// above and below it, nearest first, so that a station tuned close to the
+// estimate is heard through trials that number its tones alike.
 double trialStep(const DeepReceiver& rx, int k) {
     const int steps = k % 2 == 1 ? (k + 1) / 2 : -(k / 2);
     return rx.toneSpacing * kBinWidthHz * steps / rx.trialBanks;

@@ -48,7 +48,7 @@ struct DeepReceiver {
     int trialBanks = 1;
     int trialDecisions = 0;
     int chosenTrial = 0;         // 0: the bank itself
-    double listeningHz = 0.0;    // where the bank decided on lies
+    double listeningHz = 0.0;    // where the bank that decides listens
     int toneTurn = 0;            // the tones' numbers less the bank's, modulo 33
     SymbolClock clock;
     ToneViterbi viterbi;

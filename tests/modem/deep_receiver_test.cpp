@@ -325,39 +325,28 @@ TEST(DeepReceiver, KeepsItsExactDecisionsOnFixedNoisySignals) {
     }
 }
 
-// A sender 0.7 Hz off with a clock 50 ppm fast, about half a tone, so that
-// the combs a tone either side of the estimate collect nearly alike: the
-// trials either side of it, and the estimate later, may listen on either
-// comb and move between them, and every such move must keep the tones'
-// numbers (one not kept turns a symbol by one: G4XYZ read as F4XYZ). The
-// whole text is right, at an SNR the deep receiver decodes without offset too.
-TEST(DeepReceiver, HoldsAnOffsetOfHalfAToneFromTheFirstCharacters) {
+// A sender 0.7 Hz off, about half a tone, so that the combs a tone either
+// side of the estimate collect nearly alike: the trials either side of it,
+// and the estimate later, may listen on either comb and move between them,
+// and every such move must keep the tones' numbers (one not kept turns a
+// symbol by one: G4XYZ read as F4XYZ). At 1 baud the comb takes 10 to 16 s to
+// find at this depth, so the first characters are heard through the trials
+// (it lost a dozen or more when it listened only where the estimate began).
+// At 0.5 baud the clock is also 50 ppm fast. The whole text is right, at
+// SNRs the deep receiver decodes without offset too.
+TEST(DeepReceiver, HearsASenderHalfAToneOffWholeFromTheFirstCharacter) {
     const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
     const std::string sent = text.substr(0, text.size() - 1);  // the last waits for a symbol that never comes
-    ModemConfig config;
-    config.symbolLengthFactor = 2.0f;
-    config.receiver = ReceiverKind::Deep;
-    for (const std::uint64_t seed : {1u, 2u, 3u}) {
-        const std::vector<float> received =
-            tools::applyChannel(renderTransmission(text, config), {.snrDb = -23, .offsetHz = 0.7, .driftPpm = 50, .seed = seed});
-        EXPECT_EQ(decodeSignal(received, config), sent) << "seed " << seed;
-    }
-}
-
-// Before the comb is found the receiver hears through trial banks, so a
-// sender half a tone off at 1 baud (where the comb takes 10 to 16 s to find
-// at this depth) loses none of its first characters, where it lost a dozen
-// or more when it listened only where the estimate began.
-TEST(DeepReceiver, HearsASenderHalfAToneOffBeforeItsOffsetIsFound) {
-    const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
-    const std::string sent = text.substr(0, text.size() - 1);  // the last waits for a symbol that never comes
-    ModemConfig config;
-    config.symbolLengthFactor = 1.0f;
-    config.receiver = ReceiverKind::Deep;
-    for (const std::uint64_t seed : {1u, 2u, 3u}) {
-        const std::vector<float> received =
-            tools::applyChannel(renderTransmission(text, config), {.snrDb = -19, .offsetHz = 0.7, .seed = seed});
-        EXPECT_EQ(decodeSignal(received, config), sent) << "seed " << seed;
+    struct Case { float factor; double snrDb; double driftPpm; };
+    for (const Case& c : {Case{2.0f, -23, 50}, Case{1.0f, -19, 0}}) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        config.receiver = ReceiverKind::Deep;
+        for (const std::uint64_t seed : {1u, 2u, 3u}) {
+            const std::vector<float> received = tools::applyChannel(
+                renderTransmission(text, config), {.snrDb = c.snrDb, .offsetHz = 0.7, .driftPpm = c.driftPpm, .seed = seed});
+            EXPECT_EQ(decodeSignal(received, config), sent) << "factor " << c.factor << ", seed " << seed;
+        }
     }
 }
 
