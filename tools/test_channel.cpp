@@ -41,9 +41,6 @@ void requireSignal(double power) {
     if (!(power > 0.0)) throw UsageError("the input is silent: no signal to set a signal-to-noise ratio against");
 }
 
-// Uniform in [0, 1) with 53 bits, the same on every machine.
-double uniform(std::mt19937_64& engine) { return static_cast<double>(engine() >> 11) * 0x1.0p-53; }
-
 // Fading has its own random numbers, apart from the noise of the same seed.
 constexpr std::uint64_t kFadingSeedMix = 0x9e3779b97f4a7c15ull;
 constexpr std::size_t kFadingRing = 512;  // the Hilbert lag plus the longest path delay fit in it
@@ -60,22 +57,33 @@ FadingParameters fadingParameters(FadingProfile profile) {
     return {0, 0.0};
 }
 
-FadingGain::FadingGain(double spreadHz, std::mt19937_64& engine) {
-    // Spread is two standard deviations of the Doppler spectrum.
+FadingGain::FadingGain(double spreadHz, std::mt19937_64& engine) : noise_(engine()) {
+    // Spread is two standard deviations of the Doppler power spectrum. A
+    // filter exp(-t^2 / (2 s^2)) passes power exp(-4 pi^2 s^2 f^2), which has
+    // that standard deviation for s = 1 / (2 sqrt(2) pi sigma); it is cut at
+    // four times s either side.
     const double sigmaHz = spreadHz / 2.0;
-    for (int i = 0; i < kSinusoids; ++i) {
-        double u1 = uniform(engine);
-        while (u1 <= 0.0) u1 = uniform(engine);
-        const double gaussian = std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * uniform(engine));
-        radiansPerSecond_[static_cast<std::size_t>(i)] = 2.0 * std::numbers::pi * sigmaHz * gaussian;
-        phase_[static_cast<std::size_t>(i)] = 2.0 * std::numbers::pi * uniform(engine);
+    const double s = 1.0 / (2.0 * std::numbers::sqrt2 * std::numbers::pi * sigmaHz);
+    const int half = static_cast<int>(std::ceil(4.0 * s / kStepSeconds));
+    double sumOfSquares = 0.0;
+    for (int k = -half; k <= half; ++k) {
+        const double t = k * kStepSeconds;
+        taps_.push_back(std::exp(-t * t / (2.0 * s * s)));
+        sumOfSquares += taps_.back() * taps_.back();
     }
+    for (double& tap : taps_) tap /= std::sqrt(sumOfSquares);
+    // The filter starts full of noise, so that the gain is steady from its first step.
+    white_.resize(taps_.size());
+    for (auto& w : white_) w = std::complex<double>(noise_.next(), noise_.next()) * std::sqrt(0.5);
 }
 
-std::complex<double> FadingGain::at(double seconds) const {
+std::complex<double> FadingGain::next() {
+    const std::size_t size = white_.size();
+    newest_ = (newest_ + 1) % size;
+    white_[newest_] = std::complex<double>(noise_.next(), noise_.next()) * std::sqrt(0.5);
     std::complex<double> sum;
-    for (std::size_t i = 0; i < kSinusoids; ++i) sum += std::polar(1.0, radiansPerSecond_[i] * seconds + phase_[i]);
-    return sum / std::sqrt(static_cast<double>(kSinusoids));
+    for (std::size_t k = 0; k < size; ++k) sum += taps_[k] * white_[(newest_ + size - k) % size];
+    return sum;
 }
 
 FadingChannel::FadingChannel(FadingParameters parameters, std::uint64_t seed)
@@ -86,18 +94,18 @@ FadingChannel::FadingChannel(FadingParameters parameters, std::uint64_t seed)
       analytic_(kFadingRing) {
     paths_.emplace_back(parameters.spreadHz, engine_);
     paths_.emplace_back(parameters.spreadHz, engine_);
+    for (std::size_t p = 0; p < paths_.size(); ++p) gainFrom_[p] = gainTo_[p] = paths_[p].next();
 }
 
 std::complex<double> FadingChannel::gain(int path) {
     const std::int64_t output = count_ - kHilbertHalfLength;  // index of the sample leaving now
     const auto p = static_cast<std::size_t>(path);
-    if (output % kGainStep == 0) {
-        const double step = static_cast<double>(kGainStep) / kSampleRate;
-        const double t = static_cast<double>(output) / kSampleRate;
-        gainFrom_[p] = paths_[p].at(t);
-        gainTo_[p] = paths_[p].at(t + step);
+    constexpr int step = FadingGain::kStepSamples;
+    if (output % step == 0) {
+        gainFrom_[p] = gainTo_[p];
+        gainTo_[p] = paths_[p].next();
     }
-    const double fraction = static_cast<double>(((output % kGainStep) + kGainStep) % kGainStep) / kGainStep;
+    const double fraction = static_cast<double>(((output % step) + step) % step) / step;
     return gainFrom_[p] + (gainTo_[p] - gainFrom_[p]) * fraction;
 }
 

@@ -103,19 +103,27 @@ private:
     std::int64_t count_ = 0;
 };
 
-// The complex gain of one fading path: a sum of complex sinusoids at
-// Gaussian-distributed frequencies with random phases, which approaches a
-// complex Gaussian process (Rayleigh envelope) with a Gaussian Doppler
-// spectrum. Mean power |g|^2 is 1.
+// The complex gain of one fading path, a step at a time: complex white
+// Gaussian noise through a Gaussian filter. That is a complex Gaussian process
+// (Rayleigh envelope) whose Doppler spectrum is Gaussian in every realisation,
+// not only on average over seeds, so a receiver that averages the spectrum
+// over many minutes sees a smooth Gaussian around the carrier and not a few
+// lines wherever they fell. Mean power |g|^2 is 1.
 class FadingGain {
 public:
+    static constexpr int kStepSamples = 256;  // at 8000 Hz: 32 ms
+    static constexpr double kStepSeconds = kStepSamples / 8000.0;
+
+    // Draws the seed of its own noise from engine.
     FadingGain(double spreadHz, std::mt19937_64& engine);
-    std::complex<double> at(double seconds) const;
+    // The gain kStepSeconds after the last one.
+    std::complex<double> next();
 
 private:
-    static constexpr int kSinusoids = 48;
-    std::array<double, kSinusoids> radiansPerSecond_{};
-    std::array<double, kSinusoids> phase_{};
+    GaussianNoise noise_;
+    std::vector<double> taps_;                  // sum of squares 1
+    std::vector<std::complex<double>> white_;   // the last taps_.size() noise samples, as a ring
+    std::size_t newest_ = 0;
 };
 
 // Two fading paths, applied piece by piece. The analytic signal (the input
@@ -138,8 +146,7 @@ private:
     std::vector<std::complex<double>> analytic_;  // the last 512 analytic samples
     std::size_t newest_ = 0;
     std::int64_t count_ = 0;
-    // Gains are evaluated every kGainStep samples and interpolated between.
-    static constexpr int kGainStep = 16;
+    // Each path's gain steps every FadingGain::kStepSamples and is interpolated between.
     std::array<std::complex<double>, 2> gainFrom_{}, gainTo_{};
 };
 

@@ -111,26 +111,59 @@ TEST(TestChannel, StreamInPiecesMatchesTheWholeSignal) {
 TEST(FadingChannel, PathGainHasUnitPowerAndTheProfilesSpread) {
     for (FadingProfile profile : {FadingProfile::Good, FadingProfile::Moderate, FadingProfile::Poor}) {
         const double spread = fadingParameters(profile).spreadHz;
-        double power = 0, slope = 0, rmsSum = 0;
+        double power = 0, rmsSum = 0;
         const int seeds = 8;
         for (int seed = 1; seed <= seeds; ++seed) {
             std::mt19937_64 engine(static_cast<std::uint64_t>(seed));
-            const FadingGain g(spread, engine);
-            const double dt = 0.02, seconds = 30.0 / spread;  // many fades
+            FadingGain g(spread, engine);
+            const double dt = FadingGain::kStepSeconds;
+            const int steps = static_cast<int>(30.0 / spread / dt);  // many fades
             double p = 0, d = 0;
-            int n = 0;
-            for (double t = 0; t < seconds; t += dt, ++n) {
-                p += std::norm(g.at(t));
-                d += std::norm((g.at(t + dt) - g.at(t)) / dt);
+            std::complex<double> last = g.next();
+            for (int n = 0; n < steps; ++n) {
+                const std::complex<double> now = g.next();
+                p += std::norm(now);
+                d += std::norm((now - last) / dt);
+                last = now;
             }
-            power += p / n;
-            slope += d / n;
+            power += p / steps;
             rmsSum += std::sqrt(d / p) / (2 * M_PI);
         }
         EXPECT_NEAR(power / seeds, 1.0, 0.15) << "spread " << spread;
         const double rmsDoppler = rmsSum / seeds;
         EXPECT_GT(rmsDoppler, spread / 2 / 1.5) << "spread " << spread;
         EXPECT_LT(rmsDoppler, spread / 2 * 1.5) << "spread " << spread;
+    }
+}
+
+// One realisation, averaged over half an hour, has the Gaussian Doppler
+// spectrum itself: its correlation at a lag is exp(-2 pi^2 sigma^2 lag^2) and
+// real, whatever the seed. A gain made of a few dozen sinusoids at random
+// frequencies has that only on average over seeds; each of its realisations
+// correlates at the lag of a tone spacing (0.68 s) about as strongly as the
+// spectrum itself does, in a random phase, which moves a spectrum averaged
+// over minutes up to half a tone.
+TEST(FadingChannel, EachRealisationHasTheGaussianSpectrum) {
+    const double sigma = fadingParameters(FadingProfile::Poor).spreadHz / 2;
+    const double dt = FadingGain::kStepSeconds;
+    const int steps = static_cast<int>(1800 / dt);
+    for (int lagSteps : {10, 21}) {
+        const double lag = lagSteps * dt;
+        const double expected = std::exp(-2 * M_PI * M_PI * sigma * sigma * lag * lag);
+        for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+            std::mt19937_64 engine(seed);
+            FadingGain g(2 * sigma, engine);
+            std::vector<std::complex<double>> gains(static_cast<std::size_t>(steps));
+            for (auto& x : gains) x = g.next();
+            std::complex<double> r;
+            double r0 = 0;
+            for (std::size_t n = 0; n + static_cast<std::size_t>(lagSteps) < gains.size(); ++n) {
+                r += gains[n + static_cast<std::size_t>(lagSteps)] * std::conj(gains[n]);
+                r0 += std::norm(gains[n]);
+            }
+            EXPECT_NEAR(r.real() / r0, expected, 0.05) << "lag " << lag << " seed " << seed;
+            EXPECT_NEAR(r.imag() / r0, 0.0, 0.05) << "lag " << lag << " seed " << seed;
+        }
     }
 }
 
