@@ -74,13 +74,15 @@ FadingGain::FadingGain(double spreadHz, std::mt19937_64& engine) : noise_(engine
     for (double& tap : taps_) tap /= std::sqrt(sumOfSquares);
     // The filter starts full of noise, so that the gain is steady from its first step.
     white_.resize(taps_.size());
-    for (auto& w : white_) w = std::complex<double>(noise_.next(), noise_.next()) * std::sqrt(0.5);
+    for (auto& w : white_) w = white();
 }
+
+std::complex<double> FadingGain::white() { return std::complex<double>(noise_.next(), noise_.next()) * std::sqrt(0.5); }
 
 std::complex<double> FadingGain::next() {
     const std::size_t size = white_.size();
     newest_ = (newest_ + 1) % size;
-    white_[newest_] = std::complex<double>(noise_.next(), noise_.next()) * std::sqrt(0.5);
+    white_[newest_] = white();
     std::complex<double> sum;
     for (std::size_t k = 0; k < size; ++k) sum += taps_[k] * white_[(newest_ + size - k) % size];
     return sum;

@@ -21,6 +21,8 @@
 #include <span>
 #include <vector>
 
+#include "modem/modem_constants.h"
+
 namespace verevav::tools {
 
 // Two-path HF fading: the differential delay between the paths and the
@@ -111,8 +113,8 @@ private:
 // lines wherever they fell. Mean power |g|^2 is 1.
 class FadingGain {
 public:
-    static constexpr int kStepSamples = 256;  // at 8000 Hz: 32 ms
-    static constexpr double kStepSeconds = kStepSamples / 8000.0;
+    static constexpr int kStepSamples = 256;  // 32 ms
+    static constexpr double kStepSeconds = static_cast<double>(kStepSamples) / kSampleRate;
 
     // Draws the seed of its own noise from engine.
     FadingGain(double spreadHz, std::mt19937_64& engine);
@@ -120,6 +122,8 @@ public:
     std::complex<double> next();
 
 private:
+    std::complex<double> white();  // complex Gaussian, E|w|^2 = 1
+
     GaussianNoise noise_;
     std::vector<double> taps_;                  // sum of squares 1
     std::vector<std::complex<double>> white_;   // the last taps_.size() noise samples, as a ring
