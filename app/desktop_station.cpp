@@ -109,15 +109,10 @@ DesktopStation::StartResult DesktopStation::start() {
     return StartResult::Running;
 }
 
+// The saved placement is the outer rectangle, frame included, as stop() saves it.
 void DesktopStation::placeWindow() {
     const WindowPlacement& p = station_.window;
-    window_.move(p.x, p.y);
-    window_.resize(std::max(p.width, 1), std::max(p.height, 1));
-    window_.show();
-    // The saved size is the outer one, frame included; the frame is known only once shown.
-    const QSize frame = window_.frameGeometry().size() - window_.size();
-    if (!frame.isEmpty()) window_.resize(std::max(p.width - frame.width(), 1), std::max(p.height - frame.height(), 1));
-    window_.move(p.x, p.y);
+    window_.showAt(QRect(p.x, p.y, p.width, p.height));
 }
 
 void DesktopStation::stop() {
