@@ -17,6 +17,7 @@
 #include "app/window/text_window.h"
 #include "rig/rig_commands.h"
 #include "station/commands.h"
+#include "station/own_settings.h"
 #include "station/run_mode.h"
 #include "station/text_keys.h"
 
@@ -98,8 +99,8 @@ DesktopStation::StartResult DesktopStation::start() {
     pumpTimer_.start(kTurnMs);
 
     // The PTT/CAT dialog comes before the main window is shown; the station
-    // already receives meanwhile.
-    runRigDialog(nullptr);
+    // already receives meanwhile. It offers the keying mode applied last time.
+    runRigDialog(nullptr, loadOwnSettings(ownSettingsFile(station_.paths.workingFolder)).keying);
     if (stopped_) return StartResult::Stopped;
 
     window_.showCallsign(station_.profile.callsign);
@@ -243,7 +244,7 @@ void DesktopStation::command(int id) {
         case 331:
         case 332:
         case 333: editScreen(id); break;
-        case 4003: runRigDialog(&window_); break;
+        case 4003: runRigDialog(&window_, std::nullopt); break;
         case 4010: runSoundCardDialog(); break;
         case 221: editStationText(ProfileText::SoundingMessage); break;
         case 4050: editStationText(ProfileText::Callsign); break;
@@ -306,10 +307,14 @@ void DesktopStation::editStationText(ProfileText which) {
     callsignChanged(station_);
 }
 
-void DesktopStation::runRigDialog(QWidget* owner) {
-    RigSettingsDialog dialog(owner, station_.rig, radio_.state, serial_, rigDialogPorts(station_.rig));
-    dialog.exec();
+// The keying mode of every Apply is kept for the next start.
+void DesktopStation::runRigDialog(QWidget* owner, std::optional<KeyingMode> offered) {
+    RigSettingsDialog dialog(owner, station_.rig, radio_.state, serial_, rigDialogPorts(station_.rig), offered);
+    const bool applied = dialog.exec() == QDialog::Accepted;
     loadFileCommands(radio_.state, station_.rig);
+    if (applied)
+        changeOwnSettings(ownSettingsFile(station_.paths.workingFolder),
+                          [this](OwnSettings& own) { own.keying = radio_.state.keyingMode; });
     if (owner) window_.transmitWindow().setFocus();
 }
 
