@@ -1,10 +1,8 @@
 #include "app/desktop_station.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QShortcut>
-#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -206,9 +204,7 @@ void DesktopStation::endForSoundError(const SoundError& error) {
 void DesktopStation::command(int id) {
     if (stopped_) return;
     switch (id) {
-        case 201:
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(station_.paths.heardLog.string())));
-            break;
+        case 201: showHeardLog(&window_, station_.paths.heardLog); break;
         case 202:
             if (renameHeardLog(station_.paths.heardLog, localTime()))
                 QMessageBox::information(&window_, kHeardLogRenamedCaption, kHeardLogRenamedText);
@@ -219,7 +215,7 @@ void DesktopStation::command(int id) {
             }
             break;
         case 212:
-            openSoundSettings();
+            openSoundSettings(&window_);
             window_.transmitWindow().setFocus();
             break;
         case 215:

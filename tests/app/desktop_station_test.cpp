@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 
 #include "app/desktop_station.h"
 #include "app/radio/rig_settings_dialog.h"
+#include "app/window/text_window.h"
 #include "pty_pair.h"
 #include "rig/port_name.h"
 #include "rig/rig_state.h"
@@ -191,6 +193,48 @@ TEST_F(DesktopStarts, TheKeyingModeAppliedLastIsOfferedAtTheNextStart) {
         pty.drain();
         EXPECT_EQ(readFile(work / "verevav.ini"), "keying=cat\n");
     }
+}
+
+// File > Open Heard station log shows the log in the program's own viewer,
+// and says so when there is none yet; Soundcard > Audio devices says so when
+// no mixer program is installed.
+TEST_F(DesktopStarts, MenuItemsAnswerWithoutADesktopOpener) {
+    std::vector<QString> boxes;
+    ModalAnswers answers([&boxes](QWidget* modal) {
+        if (auto* rig = qobject_cast<RigSettingsDialog*>(modal)) return rig->cancelButton()->click();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.push_back(box->windowTitle());
+            box->accept();
+        }
+    });
+    MainWindow window;
+    DesktopStation station(work, window);
+    ASSERT_EQ(station.start(), DesktopStation::StartResult::Running);
+
+    auto shownLog = [&station] {
+        station.command(201);
+        QApplication::processEvents();
+        std::vector<QString> texts;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* log = dynamic_cast<TextWindow*>(top);
+            if (!log || !log->isVisible()) continue;
+            texts.push_back(log->windowTitle() + "|" + log->findChild<QTextBrowser*>()->toPlainText());
+            log->close();
+        }
+        return texts;
+    };
+    const std::vector<QString> none = shownLog();
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_TRUE(none[0].startsWith("Heardlog.txt|No station has been heard yet.")) << none[0].toStdString();
+    std::ofstream(station.station().paths.heardLog, std::ios::binary) << "DL1XYZ 14:02 snr=-17 \xe9\n";
+    EXPECT_EQ(shownLog(), (std::vector<QString>{QString::fromUtf8("Heardlog.txt|DL1XYZ 14:02 snr=-17 \u00e9\n")}));
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toUtf8());  // no mixer program on it
+    station.command(212);
+    qputenv("PATH", path);
+    EXPECT_EQ(boxes, (std::vector<QString>{"Audio devices"}));
+    station.stop();
 }
 
 }  // namespace
