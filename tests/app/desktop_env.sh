@@ -40,7 +40,7 @@ start_display() {
 # with a title bar and borders, and closes one on Alt+F4.
 start_window_manager() {
     need openbox xprop
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    HOME="${HOME:-$WORK}" openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     STARTED+=($!)
     for _ in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
