@@ -1,10 +1,8 @@
 #include "app/desktop_station.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QShortcut>
-#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +15,7 @@
 #include "app/window/text_window.h"
 #include "rig/rig_commands.h"
 #include "station/commands.h"
+#include "station/own_settings.h"
 #include "station/run_mode.h"
 #include "station/text_keys.h"
 
@@ -98,8 +97,8 @@ DesktopStation::StartResult DesktopStation::start() {
     pumpTimer_.start(kTurnMs);
 
     // The PTT/CAT dialog comes before the main window is shown; the station
-    // already receives meanwhile.
-    runRigDialog(nullptr);
+    // already receives meanwhile. It offers the keying mode applied last time.
+    runRigDialog(nullptr, loadOwnSettings(ownSettingsFile(station_.paths.workingFolder)).keying);
     if (stopped_) return StartResult::Stopped;
 
     window_.showCallsign(station_.profile.callsign);
@@ -109,15 +108,10 @@ DesktopStation::StartResult DesktopStation::start() {
     return StartResult::Running;
 }
 
+// The saved placement is the outer rectangle, frame included, as stop() saves it.
 void DesktopStation::placeWindow() {
     const WindowPlacement& p = station_.window;
-    window_.move(p.x, p.y);
-    window_.resize(std::max(p.width, 1), std::max(p.height, 1));
-    window_.show();
-    // The saved size is the outer one, frame included; the frame is known only once shown.
-    const QSize frame = window_.frameGeometry().size() - window_.size();
-    if (!frame.isEmpty()) window_.resize(std::max(p.width - frame.width(), 1), std::max(p.height - frame.height(), 1));
-    window_.move(p.x, p.y);
+    window_.showAt(QRect(p.x, p.y, p.width, p.height));
 }
 
 void DesktopStation::stop() {
@@ -210,9 +204,7 @@ void DesktopStation::endForSoundError(const SoundError& error) {
 void DesktopStation::command(int id) {
     if (stopped_) return;
     switch (id) {
-        case 201:
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(station_.paths.heardLog.string())));
-            break;
+        case 201: showHeardLog(&window_, station_.paths.heardLog); break;
         case 202:
             if (renameHeardLog(station_.paths.heardLog, localTime()))
                 QMessageBox::information(&window_, kHeardLogRenamedCaption, kHeardLogRenamedText);
@@ -223,7 +215,7 @@ void DesktopStation::command(int id) {
             }
             break;
         case 212:
-            openSoundSettings();
+            openSoundSettings(&window_);
             window_.transmitWindow().setFocus();
             break;
         case 215:
@@ -248,7 +240,7 @@ void DesktopStation::command(int id) {
         case 331:
         case 332:
         case 333: editScreen(id); break;
-        case 4003: runRigDialog(&window_); break;
+        case 4003: runRigDialog(&window_, std::nullopt); break;
         case 4010: runSoundCardDialog(); break;
         case 221: editStationText(ProfileText::SoundingMessage); break;
         case 4050: editStationText(ProfileText::Callsign); break;
@@ -311,10 +303,14 @@ void DesktopStation::editStationText(ProfileText which) {
     callsignChanged(station_);
 }
 
-void DesktopStation::runRigDialog(QWidget* owner) {
-    RigSettingsDialog dialog(owner, station_.rig, radio_.state, serial_, rigDialogPorts(station_.rig));
-    dialog.exec();
+// The keying mode of every Apply is kept for the next start.
+void DesktopStation::runRigDialog(QWidget* owner, std::optional<KeyingMode> offered) {
+    RigSettingsDialog dialog(owner, station_.rig, radio_.state, serial_, rigDialogPorts(station_.rig), offered);
+    const bool applied = dialog.exec() == QDialog::Accepted;
     loadFileCommands(radio_.state, station_.rig);
+    if (applied)
+        changeOwnSettings(ownSettingsFile(station_.paths.workingFolder),
+                          [this](OwnSettings& own) { own.keying = radio_.state.keyingMode; });
     if (owner) window_.transmitWindow().setFocus();
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/radio/qt_serial_port.h"
@@ -85,7 +86,7 @@ private:
     void turn();
     void carryOutRequests();
     void endForSoundError(const SoundError& error);
-    void runRigDialog(QWidget* owner);
+    void runRigDialog(QWidget* owner, std::optional<KeyingMode> offered);
     void runSoundCardDialog();
     void editScreen(int command);
     void connectTextKeysAndRightClicks();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/window/resource_names.h"
+#include "app/window/text_window.h"
 
 namespace verevav {
 
@@ -88,15 +89,28 @@ void showAbout(QWidget* parent) {
     box.exec();
 }
 
-void openSoundSettings() {
-    for (const char* program : {"pavucontrol", "pavucontrol-qt", "gnome-control-center"}) {
+void showHeardLog(QWidget* parent, const std::filesystem::path& heardLog) {
+    auto* window = new TextWindow(parent);
+    window->showLog(heardLog, QString("No station has been heard yet.\n\nThe heard log %1 begins with the first "
+                                      "station heard, and again with the next one after File > Clear Heard "
+                                      "station log.")
+                                  .arg(QString::fromStdString(heardLog.string())));
+    window->show();
+}
+
+void openSoundSettings(QWidget* parent) {
+    constexpr const char* kMixers[] = {"pavucontrol", "pavucontrol-qt", "gnome-control-center"};
+    for (const char* program : kMixers) {
         const QString found = QStandardPaths::findExecutable(program);
         if (found.isEmpty()) continue;
         QStringList arguments;
         if (QString(program) == "gnome-control-center") arguments << "sound";
-        QProcess::startDetached(found, arguments);
-        return;
+        if (QProcess::startDetached(found, arguments)) return;
     }
+    QMessageBox::information(parent, kNoMixerCaption,
+                             "No mixer program was found to start (pavucontrol, pavucontrol-qt or "
+                             "gnome-control-center). Install one, for example the package pavucontrol, or set the "
+                             "sound card's levels with your desktop's own sound settings.");
 }
 
 void launchPlotTool(const std::filesystem::path& workingFolder) {

@@ -30,9 +30,14 @@ std::optional<std::string> fileToSendText(const std::filesystem::path& file);
 // The file chooser of menu 203; nothing when cancelled.
 std::optional<std::filesystem::path> chooseFileToSend(QWidget* parent);
 
+// Menu 201: the heard log in a read-only window; when there is none yet, a
+// line that says when it begins.
+void showHeardLog(QWidget* parent, const std::filesystem::path& heardLog);
+
 void showAbout(QWidget* parent);
-// Menu 212: the desktop's sound settings, when one is installed.
-void openSoundSettings();
+// Menu 212: the desktop's mixer; a message box says so when none is installed.
+void openSoundSettings(QWidget* parent);
+inline constexpr const char* kNoMixerCaption = "Audio devices";
 // Menu 222: the plot tool, when the working folder holds it.
 void launchPlotTool(const std::filesystem::path& workingFolder);
 

@@ -1,5 +1,7 @@
 // How fast the receivers run: one hour of signal at -20 dB through the whole
-// receiver (receiver:0 the standard one, receiver:1 the deep one), timed as
+// receiver (receiver:0 the standard one, receiver:1 the deep one, receiver:2
+// the deep one with the band filled beside it for the display, as the
+// desktop program runs it), timed as
 // real time over the process's CPU time, which stays fair on a shared,
 // loaded machine. Also counts heap allocations made while decoding (there
 // should be none per block) and reports the peak memory of the process.
@@ -48,12 +50,13 @@ const std::vector<float>& oneHourOfNoisySignal() {
 void DecodeOneHour(benchmark::State& state) {
     const std::vector<float>& signal = oneHourOfNoisySignal();
     ModemConfig config;
-    config.receiver = state.range(0) == 1 ? ReceiverKind::Deep : ReceiverKind::Standard;
+    config.receiver = state.range(0) >= 1 ? ReceiverKind::Deep : ReceiverKind::Standard;
     long allocationsWhileDecoding = 0;
     long characters = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto rx = std::make_unique<Receiver>();
+        rx->bandShown = state.range(0) == 2;
         Counter counter;
         state.ResumeTiming();
         const long before = allocationCount.load();
@@ -73,7 +76,7 @@ void DecodeOneHour(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(DecodeOneHour)->ArgName("receiver")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(DecodeOneHour)->ArgName("receiver")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // One receive block on its own: the cost that every 0.128 s of audio adds.
 void ReceiveOneBlock(benchmark::State& state) {

@@ -8,8 +8,12 @@ void receiveSamplesDeep(Receiver& rx, const ModemConfig& config, ReceiverListene
                         std::span<const float> samples) {
     if (!rx.deep) rx.deep = std::make_unique<DeepReceiver>();
     DeepReceiver& deep = *rx.deep;
+    const double decay = agcDecay(config.agcMode);
     for (float sample : samples) {
         ++rx.samplesReceived;
+        // The band as the standard receiver would show it, for the display only.
+        if (rx.bandShown && pushReceivedSample(rx.frontEnd, config.agcMode, decay, sample))
+            showBlock(rx.decoder, config, rx.notches, spectrum(rx.frontEnd));
         if (!pushDeepSample(deep, config, sample)) continue;
         ToneDecoder& shown = rx.decoder;
         if (deep.decidedTone >= 0) shown.acceptedBin = shown.peakBin = kBaseBin + deep.decidedTone * deep.toneSpacing;

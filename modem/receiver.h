@@ -28,6 +28,11 @@ struct Receiver {
     // fields that listeners read (acceptedBin, peakBin, previousSymbol, snr,
     // squelchLevel), so that they need not know which receiver runs.
     std::unique_ptr<DeepReceiver> deep;
+    // A display shows the band (the decoder's smoothedMagnitude and
+    // binMarker). The standard receiver fills them as it decodes; while the
+    // deep one decodes, the front end runs beside it for them, but only when
+    // they are shown: decoding without a display costs nothing more.
+    bool bandShown = false;
 };
 
 // Where the receiver's level lies against the operator's squelch threshold.

@@ -81,6 +81,11 @@ void runHitParade(ToneDecoder& dec, const ModemConfig& config) {
     }
 }
 
+// The display's marker: the peak of the block, none when the band is silent.
+void markPeak(ToneDecoder& dec, int peak) {
+    if (peak != 0) band(dec.binMarker, peak) = 255.0f;
+}
+
 }  // namespace
 
 int symbolFromStep(int stepBins, int toneSpacing) {
@@ -95,7 +100,7 @@ BlockDecision decodeBlock(ToneDecoder& dec, const ModemConfig& config, const Not
     smoothBand(dec, config, notches, spectrum);
     dec.peakBin = findPeak(dec);
     estimateSignalToNoise(dec);
-    if (dec.peakBin != 0) band(dec.binMarker, dec.peakBin) = 255.0f;
+    markPeak(dec, dec.peakBin);
     runHitParade(dec, config);
 
     BlockDecision decision;
@@ -105,6 +110,12 @@ BlockDecision decodeBlock(ToneDecoder& dec, const ModemConfig& config, const Not
     decision.character = assembleCharacter(dec.previousSymbol, decision.symbol);
     dec.previousSymbol = decision.symbol;
     return decision;
+}
+
+void showBlock(ToneDecoder& dec, const ModemConfig& config, const NotchBank& notches,
+               const std::complex<float>* spectrum) {
+    smoothBand(dec, config, notches, spectrum);
+    markPeak(dec, findPeak(dec));
 }
 
 }  // namespace verevav

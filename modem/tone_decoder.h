@@ -40,4 +40,11 @@ int symbolFromStep(int stepBins, int toneSpacing);
 BlockDecision decodeBlock(ToneDecoder& dec, const ModemConfig& config, const NotchBank& notches,
                           const std::complex<float>* spectrum);
 
+// The part of decodeBlock that the display shows, for when another receiver
+// decodes: the smoothed band (notches applied) and the marker at the block's
+// peak. Every other field, the tone and the signal-to-noise estimate among
+// them, is left to the receiver that decodes.
+void showBlock(ToneDecoder& dec, const ModemConfig& config, const NotchBank& notches,
+               const std::complex<float>* spectrum);
+
 }  // namespace verevav

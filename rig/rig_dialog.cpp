@@ -40,8 +40,10 @@ int heldPortEntry(const std::vector<std::string>& ports, const std::string& port
 
 }  // namespace
 
-RigDialog openRigDialog(const RigSettings& settings, const std::optional<std::vector<std::string>>& ports) {
+RigDialog openRigDialog(const RigSettings& settings, const std::optional<std::vector<std::string>>& ports,
+                        std::optional<KeyingMode> offered) {
     RigDialog dialog;
+    dialog.offered = offered;
     if (ports) dialog.ports = *ports;
     else dialog.messages.push_back({kNoComportsText, kNoComportsCaption, ""});
     dialog.port = heldPortEntry(dialog.ports, settings.portName);
@@ -50,7 +52,14 @@ RigDialog openRigDialog(const RigSettings& settings, const std::optional<std::ve
     return dialog;
 }
 
-void chooseKeyingMode(RigState& rig, KeyingMode mode) { rig.keyingMode = mode; }
+KeyingMode shownKeyingMode(const RigDialog& dialog, const RigState& rig) {
+    return dialog.offered.value_or(rig.keyingMode);
+}
+
+void chooseKeyingMode(RigDialog& dialog, RigState& rig, KeyingMode mode) {
+    dialog.offered.reset();
+    rig.keyingMode = mode;
+}
 
 bool applyRigDialog(RigDialog& dialog, RigSettings& settings, RigState& rig, SerialPort& port) {
     dialog.messages.clear();
@@ -66,6 +75,7 @@ bool applyRigDialog(RigDialog& dialog, RigSettings& settings, RigState& rig, Ser
     }
     if (!port.setDtr(false)) dialog.messages.push_back({kClearDtrFailedText, kComportErrorCaption, ""});
     if (!port.setRts(false)) dialog.messages.push_back({kClearRtsFailedText, kComportErrorCaption, ""});
+    if (dialog.offered) chooseKeyingMode(dialog, rig, *dialog.offered);
     // With no rig selected (a rig list index from the file outside the table)
     // the rig and its commands stay as they were.
     if (dialog.rig >= 0 && dialog.rig < static_cast<int>(kRigTable.size())) {

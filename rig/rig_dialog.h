@@ -46,23 +46,28 @@ struct RigDialog {
     int port = -1;                     // the selected port entry; -1 for none
     int rig = -1;                      // the selected kRigTable entry; -1 for none
     std::vector<RigMessage> messages;  // to show, in order, after opening or Apply
+    // A mode shown checked though not in use yet: at start, the one applied
+    // last time. Apply puts it in use; a mode button replaces it.
+    std::optional<KeyingMode> offered;
 };
 
 // Opening: the ports (nothing when the system's list could not be read: the
 // "No comports" message and an empty list), the held port selected, and the
 // rig at the rig list index (none when the index is outside the table). The
-// radio button shown checked is rig.keyingMode.
-RigDialog openRigDialog(const RigSettings& settings, const std::optional<std::vector<std::string>>& ports);
+// radio button shown checked is the offered mode, else rig.keyingMode.
+RigDialog openRigDialog(const RigSettings& settings, const std::optional<std::vector<std::string>>& ports,
+                        std::optional<KeyingMode> offered = std::nullopt);
+KeyingMode shownKeyingMode(const RigDialog& dialog, const RigState& rig);
 
 // A mode button acts at once and holds even when the dialog is cancelled.
-void chooseKeyingMode(RigState& rig, KeyingMode mode);
+void chooseKeyingMode(RigDialog& dialog, RigState& rig, KeyingMode mode);
 
 // Apply: closes the current port, opens the selected one and drops its DTR
-// and RTS, keeps the rig list index and selects that rig, whatever the mode.
-// True when the dialog closes (keyboard focus then goes to the transmit
-// window); false when the port could not be opened: no port is open any
-// more, the dialog stays open and nothing else has changed.
-// Cancel and closing the dialog change nothing.
+// and RTS, puts an offered mode in use, keeps the rig list index and selects
+// that rig, whatever the mode. True when the dialog closes (keyboard focus
+// then goes to the transmit window); false when the port could not be
+// opened: no port is open any more, the dialog stays open and nothing else
+// has changed. Cancel and closing the dialog change nothing.
 bool applyRigDialog(RigDialog& dialog, RigSettings& settings, RigState& rig, SerialPort& port);
 
 }  // namespace verevav

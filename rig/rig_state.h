@@ -1,7 +1,8 @@
 #pragma once
 // What radio control keeps while the program runs: the keying mode and the two
-// CAT commands. None of it is saved; every start begins with PTT keying and
-// no command.
+// CAT commands. Every start begins with PTT keying and no command; the
+// PTT/CAT dialog at start offers the mode applied last time, which the
+// program keeps in its own settings file.
 
 #include <array>
 #include <cstddef>

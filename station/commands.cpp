@@ -152,7 +152,8 @@ bool runSettingCommand(Station& station, int command) {
         case kDeepReceiverItem:
             // The program's own choice, kept in its own settings file.
             m.receiver = command == kDeepReceiverItem ? ReceiverKind::Deep : ReceiverKind::Standard;
-            saveOwnSettings(ownSettingsFile(station.paths.workingFolder), OwnSettings{m.receiver});
+            changeOwnSettings(ownSettingsFile(station.paths.workingFolder),
+                              [&m](OwnSettings& own) { own.receiver = m.receiver; });
             break;
         default: return false;
     }

@@ -6,6 +6,17 @@
 
 namespace verevav {
 
+namespace {
+
+struct KeyingName {
+    KeyingMode mode;
+    const char* name;
+};
+constexpr KeyingName kKeyingNames[] = {
+    {KeyingMode::Ptt, "ptt"}, {KeyingMode::Cat, "cat"}, {KeyingMode::CatFromFile, "cat-from-file"}};
+
+}  // namespace
+
 std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder) {
     return workingFolder / "verevav.ini";
 }
@@ -26,6 +37,10 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file) {
             if (value == "standard") settings.receiver = ReceiverKind::Standard;
             if (value == "deep") settings.receiver = ReceiverKind::Deep;
         }
+        if (key == "keying") {
+            for (const KeyingName& k : kKeyingNames)
+                if (value == k.name) settings.keying = k.mode;
+        }
     }
     return settings;
 }
@@ -34,6 +49,8 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
     std::string text;
     if (settings.receiver)
         text += std::string("receiver=") + (*settings.receiver == ReceiverKind::Deep ? "deep" : "standard") + "\n";
+    for (const KeyingName& k : kKeyingNames)
+        if (settings.keying == k.mode) text += std::string("keying=") + k.name + "\n";
     std::filesystem::path fresh = file;
     fresh += ".new";
     {

@@ -7,11 +7,15 @@
 #include <optional>
 
 #include "modem/modem_config.h"
+#include "rig/rig_state.h"
 
 namespace verevav {
 
 struct OwnSettings {
     std::optional<ReceiverKind> receiver;  // receiver=standard|deep; none: as the station was made
+    // keying=ptt|cat|cat-from-file: the keying mode last applied in the
+    // PTT/CAT dialog, which the dialog offers at the next start.
+    std::optional<KeyingMode> keying;
 };
 
 std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder);
@@ -23,5 +27,14 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file);
 // Writes a new file beside the old one and puts it in its place; false when
 // that failed (the old file is then kept).
 bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& settings);
+
+// Reads the file, lets change alter the settings and saves them, so that
+// changing one setting keeps the others.
+template <typename Change>
+bool changeOwnSettings(const std::filesystem::path& file, Change change) {
+    OwnSettings settings = loadOwnSettings(file);
+    change(settings);
+    return saveOwnSettings(file, settings);
+}
 
 }  // namespace verevav

@@ -51,8 +51,8 @@ std::optional<std::vector<std::string>> rigDialogPorts(const RigSettings& settin
 }
 
 RigSettingsDialog::RigSettingsDialog(QWidget* parent, RigSettings& settings, RigState& rig, SerialPort& port,
-                                     std::optional<std::vector<std::string>> ports)
-    : QDialog(parent), settings_(settings), rig_(rig), port_(port), dialog_(openRigDialog(settings, ports)),
+                                     std::optional<std::vector<std::string>> ports, std::optional<KeyingMode> offered)
+    : QDialog(parent), settings_(settings), rig_(rig), port_(port), dialog_(openRigDialog(settings, ports, offered)),
       showMessage_(showMessageBox) {
     setObjectName("1004");
     setWindowTitle(qs(kRigDialogTitle));
@@ -82,18 +82,25 @@ RigSettingsDialog::RigSettingsDialog(QWidget* parent, RigSettings& settings, Rig
     catFromFile_ = new QRadioButton(qs(kCatFromFileLabel), this);
     catFromFile_->setObjectName("4008");
     auto* modes = new QButtonGroup(this);
+    const KeyingMode shown = shownKeyingMode(dialog_, rig_);
     for (KeyingMode mode : {KeyingMode::Ptt, KeyingMode::Cat, KeyingMode::CatFromFile}) {
         QRadioButton* button = modeButton(mode);
         modes->addButton(button);
-        button->setChecked(rig_.keyingMode == mode);
-        // At once, and kept even when the dialog is then cancelled.
-        connect(button, &QRadioButton::toggled, this, [this, mode](bool on) {
-            if (on) chooseKeyingMode(rig_, mode);
-        });
+        button->setChecked(shown == mode);
+    }
+    for (KeyingMode mode : {KeyingMode::Ptt, KeyingMode::Cat, KeyingMode::CatFromFile}) {
+        // At once, and kept even when the dialog is then cancelled; a click
+        // on the offered mode, already checked, chooses it too.
+        auto choose = [this, mode](bool on) {
+            if (on) chooseKeyingMode(dialog_, rig_, mode);
+        };
+        connect(modeButton(mode), &QRadioButton::toggled, this, choose);
+        connect(modeButton(mode), &QRadioButton::clicked, this, choose);
     }
 
     apply_ = new QPushButton(qs(kApplyLabel), this);
     apply_->setObjectName("1");
+    // Enter applies, wherever the focus is but on Cancel.
     apply_->setDefault(true);
     cancel_ = new QPushButton(qs(kCancelLabel), this);
     cancel_->setObjectName("342");

@@ -39,8 +39,10 @@ std::optional<std::vector<std::string>> rigDialogPorts(const RigSettings& settin
 class RigSettingsDialog : public QDialog {
     Q_OBJECT
 public:
+    // offered: a keying mode to show checked instead of the one in use (at
+    // start, the one applied last time); Apply or Enter puts it in use.
     RigSettingsDialog(QWidget* parent, RigSettings& settings, RigState& rig, SerialPort& port,
-                      std::optional<std::vector<std::string>> ports);
+                      std::optional<std::vector<std::string>> ports, std::optional<KeyingMode> offered = std::nullopt);
 
     void setMessageShow(RigMessageShow show) { showMessage_ = std::move(show); }
 

@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 
 #include "state/station_profile.h"
 
@@ -55,6 +57,9 @@ private:
 };
 
 namespace {
+
+// How long after showing the window a window manager's frame is waited for.
+constexpr int kFrameWaitMs = 5000;
 
 struct ButtonRow {
     int id;
@@ -220,6 +225,34 @@ void MainWindow::showPopup(Popup which, QPoint globalPosition) {
     QMenu* menu = buildPopup(which, this, [this](int id) { command(id); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPosition);
+}
+
+void MainWindow::showAt(const QRect& outer) {
+    outerWanted_ = outer;
+    move(outer.topLeft());
+    resize(std::max(outer.width(), 1), std::max(outer.height(), 1));
+    show();
+    fitOuterToFrame();
+    // A frame that has not come by then never will: no window manager, or one
+    // that frames nothing.
+    QTimer::singleShot(kFrameWaitMs, this, [this] { outerWanted_.reset(); });
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The window manager's framing reaches the window as a move or a resize.
+    if (outerWanted_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) fitOuterToFrame();
+    return handled;
+}
+
+void MainWindow::fitOuterToFrame() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!outerWanted_ || frame.isNull()) return;
+    const QRect outer = *outerWanted_;
+    outerWanted_.reset();
+    resize(std::max(outer.width() - frame.left() - frame.right(), 1),
+           std::max(outer.height() - frame.top() - frame.bottom(), 1));
+    move(outer.topLeft());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,20 @@ public:
     // Places every control for a client area of this size.
     void layOut(int width, int height);
 
+    // Shows the window with its outer rectangle, frame included, at outer: the
+    // rectangle frameGeometry() gives back. A window manager frames a window
+    // only after it is shown, so until the frame is known the inner size is
+    // the outer one; once it is, the window is sized to fit it. Without a
+    // window manager there is no frame and the two are the same.
+    void showAt(const QRect& outer);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void command(int id);
+    void fitOuterToFrame();
     void showPopup(Popup which, QPoint globalPosition);
 
     ClientArea* client_;
@@ -80,6 +90,7 @@ private:
     std::map<Control, QWidget*> controls_;
     MainMenu menu_;
     SpectrumPainter painter_;
+    std::optional<QRect> outerWanted_;  // until the frame is known
 };
 
 }  // namespace verevav

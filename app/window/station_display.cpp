@@ -6,6 +6,8 @@ namespace verevav {
 
 void bindSpectrumDisplay(MainWindow& window, Station& station, std::function<void()> openNotchDialog) {
     auto dy = [&window] { return displayOffset(window.clientArea().height()); };
+    // Whichever receiver decodes, the band is filled for the waterfall.
+    station.receiver->bandShown = true;
     window.displayFrame = [&station] { return spectrumFrame(station); };
     window.onLeftButtonDown = [&station, dy](int x, int y) { displayLeftButtonDown(station, x, y, dy()); };
     window.onMouseMove = [&station](int x, int) { displayMouseMove(station, x); };

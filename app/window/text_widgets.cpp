@@ -47,6 +47,15 @@ ScreenWidget::ScreenWidget(const QString& fontFamily, QColor background, QWidget
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Days of listening stay light: the oldest lines go.
     document()->setMaximumBlockCount(20000);
+    // The screen follows new text while its view is at the end. An operator
+    // who scrolls back to read ends the following, and scrolling to the end
+    // again resumes it. New text only ever changes the range, never the
+    // value, so it cannot be mistaken for the operator scrolling.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { following_ = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (following_) bar->setValue(maximum);
+    });
 }
 
 void ScreenWidget::append(std::string_view text, Rgb colour) {
@@ -61,10 +70,6 @@ void ScreenWidget::append(std::string_view text, Rgb colour) {
     QTextCharFormat format;
     format.setForeground(QColor(colour.r, colour.g, colour.b));
     cursor.insertText(shown, format);
-    // Follow the new text unless the operator has scrolled back to read.
-    QScrollBar* bar = verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum() - 4;
-    if (atEnd) bar->setValue(bar->maximum());
 }
 
 TransmitWidget::TransmitWidget(QWidget* parent) : QPlainTextEdit(parent) {

@@ -28,6 +28,9 @@ class ScreenWidget final : public QTextEdit, public TextArea {
 public:
     ScreenWidget(const QString& fontFamily, QColor background, QWidget* parent);
     void append(std::string_view text, Rgb colour) override;
+
+private:
+    bool following_ = true;  // the view stays at the end as text comes in
 };
 
 class TransmitWidget final : public QPlainTextEdit, public TransmitText {

@@ -8,14 +8,33 @@
 #include <QVBoxLayout>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "app/window/text_widgets.h"
 
 namespace verevav {
 
 namespace {
-constexpr std::streamsize kShownBytes = 1 << 20;  // a received file is small; show at most 1 MiB of it
+
+constexpr std::streamsize kShownBytes = 1 << 20;  // a received file or a log: at most 1 MiB of it
+
+// At most kShownBytes of a file: its beginning, or its end. Nothing when it
+// cannot be read.
+std::optional<std::string> readShown(const std::filesystem::path& file, bool end) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    if (end) {
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(size > kShownBytes ? size - kShownBytes : 0);
+    }
+    std::string bytes(static_cast<std::size_t>(kShownBytes), '\0');
+    in.read(bytes.data(), kShownBytes);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
+
+}  // namespace
 
 TextWindow::TextWindow(QWidget* parent) : QDialog(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,13 +63,16 @@ void TextWindow::showPage(const std::filesystem::path& page) {
 
 void TextWindow::showReceivedFile(const std::filesystem::path& file) {
     setWindowTitle(QString::fromStdString(file.filename().string()));
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(kShownBytes), '\0');
-    in.read(bytes.data(), kShownBytes);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    browser_->setPlainText(fromWindows1252(bytes));
+    browser_->setPlainText(fromWindows1252(readShown(file, false).value_or(std::string())));
     folder_ = file.parent_path();
     folderButton_->show();
+}
+
+void TextWindow::showLog(const std::filesystem::path& file, const QString& absent) {
+    setWindowTitle(QString::fromStdString(file.filename().string()));
+    const std::optional<std::string> bytes = readShown(file, true);
+    browser_->setPlainText(bytes && !bytes->empty() ? fromWindows1252(*bytes) : absent);
+    browser_->moveCursor(QTextCursor::End);  // the newest lines
 }
 
 }  // namespace verevav

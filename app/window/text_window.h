@@ -1,7 +1,7 @@
 #pragma once
 // A read-only window for a text or a page: the help pages (simple HTML, with
-// links between them) and a file received from another station, which is
-// only ever shown as text, never opened or run.
+// links between them), the heard log, and a file received from another
+// station, which is only ever shown as text, never opened or run.
 
 #include <QDialog>
 #include <filesystem>
@@ -18,6 +18,9 @@ public:
     // A received file: its bytes shown as Windows-1252 text, with a button
     // that opens the folder it lies in.
     void showReceivedFile(const std::filesystem::path& file);
+    // A log the station keeps, as text, from its newest lines back; when
+    // there is none (yet), what absent says.
+    void showLog(const std::filesystem::path& file, const QString& absent);
 
 private:
     QTextBrowser* browser_;

@@ -1,6 +1,7 @@
 # Sourced by the desktop tests: a virtual X display and a sound server whose
 # null sinks are the "air" between programs, both started for the test alone
-# and stopped when it ends. Needs xvfb, xauth, xdotool, pulseaudio.
+# and stopped when it ends. Needs xvfb, xauth, xdotool, pulseaudio; a window
+# manager needs openbox and x11-utils.
 
 WORK=$(mktemp -d /tmp/verevav-desktop.XXXXXX)
 STARTED=()
@@ -33,6 +34,33 @@ start_display() {
     exec 3>&-
     export DISPLAY=":$(head -n 1 "$WORK/display")"
     echo "display $DISPLAY"
+}
+
+# A window manager on the display, as on a desktop: it frames every window
+# with a title bar and borders, and closes one on Alt+F4.
+start_window_manager() {
+    need openbox xprop
+    HOME="${HOME:-$WORK}" openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    STARTED+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
+        sleep 0.1
+    done
+    echo "the window manager did not start:"; cat "$WORK/openbox.log"; exit 1
+}
+
+# The outer rectangle of a framed window as the X server has it: the
+# client's place and size widened by the frame the window manager reports.
+# Prints "x y width height".
+outer_rectangle() {
+    local id=$1 x y w h extents
+    x=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+    w=$(xwininfo -id "$id" | sed -n 's/.*Width: *//p')
+    h=$(xwininfo -id "$id" | sed -n 's/.*Height: *//p')
+    extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
 # A sound server with two null sinks at 8000 Hz, cable_ab and cable_ba.

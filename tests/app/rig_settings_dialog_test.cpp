@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,8 +42,9 @@ protected:
         settings = {pty.programEnd(), 9600, "N", 8, 1, 6, "FEFE76E01C0001FD", "FEFE76E01C0000FD"};
     }
     // The dialog on screen with the given port list; its messages recorded.
-    std::unique_ptr<RigSettingsDialog> open(std::optional<std::vector<std::string>> ports) {
-        auto dialog = std::make_unique<RigSettingsDialog>(nullptr, settings, rig, port, std::move(ports));
+    std::unique_ptr<RigSettingsDialog> open(std::optional<std::vector<std::string>> ports,
+                                            std::optional<KeyingMode> offered = std::nullopt) {
+        auto dialog = std::make_unique<RigSettingsDialog>(nullptr, settings, rig, port, std::move(ports), offered);
         dialog->setMessageShow([this](QWidget*, const RigMessage& m) {
             shown.push_back({std::string(m.text), std::string(m.caption), m.detail});
         });
@@ -150,6 +154,47 @@ TEST_F(RigDialogWindow, ApplyOpensThePortAndSelectsTheRig) {
     EXPECT_EQ(settings.rigIndex, 12);
     keyRadio(rig, port);
     EXPECT_EQ(pty.read(3), "TX;");
+}
+
+// At start the dialog offers the keying mode applied last time: shown
+// checked, in use only once applied. Enter applies it wherever the focus
+// is, the port box in particular; Cancel keeps the mode in use.
+TEST_F(RigDialogWindow, TheOfferedModeIsCheckedAndEnterAppliesIt) {
+    using Focus = std::function<QWidget*(RigSettingsDialog&)>;
+    const std::pair<const char*, Focus> focusCases[] = {
+        {"where it opens", [](RigSettingsDialog& d) { return d.focusWidget(); }},
+        {"port box", [](RigSettingsDialog& d) { return d.portBox()->lineEdit(); }},
+        {"rig box", [](RigSettingsDialog& d) { return static_cast<QWidget*>(d.rigBox()); }},
+        {"the offered button", [](RigSettingsDialog& d) { return static_cast<QWidget*>(d.modeButton(KeyingMode::CatFromFile)); }},
+    };
+    for (const auto& [where, focus] : focusCases) {
+        SCOPED_TRACE(where);
+        rig = RigState{};
+        port.close();
+        auto dialog = open(std::vector<std::string>{pty.programEnd()}, KeyingMode::CatFromFile);
+        EXPECT_TRUE(dialog->modeButton(KeyingMode::CatFromFile)->isChecked());
+        EXPECT_FALSE(dialog->modeButton(KeyingMode::Ptt)->isChecked());
+        EXPECT_EQ(rig.keyingMode, KeyingMode::Ptt);  // not in use before Apply
+        QWidget* target = focus(*dialog);
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(rig.keyingMode, KeyingMode::CatFromFile);
+        EXPECT_TRUE(port.isOpen());
+    }
+
+    // Cancel: the mode in use stays, whatever was offered.
+    auto dialog = open(std::vector<std::string>{pty.programEnd()}, KeyingMode::Cat);
+    dialog->cancelButton()->click();
+    EXPECT_EQ(rig.keyingMode, KeyingMode::CatFromFile);
+
+    // Another mode chosen replaces the offer.
+    port.close();
+    dialog = open(std::vector<std::string>{pty.programEnd()}, KeyingMode::Cat);
+    dialog->modeButton(KeyingMode::Ptt)->click();
+    dialog->applyButton()->click();
+    EXPECT_EQ(rig.keyingMode, KeyingMode::Ptt);
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "app/window/main_window.h"
 #include "app/window/spectrum_painter.h"
 #include "app/window/station_display.h"
@@ -296,6 +301,40 @@ TEST_F(DisplayOnStation, ATickOfTheWaterfallAddsTwoRows) {
     window->brightnessSlider().repaint();
     QApplication::processEvents();
     EXPECT_EQ(rows.row(0)[0], top);
+}
+
+// A steady tone in bin `bin` for some seconds, received as from the sound
+// card; then a tick of the waterfall. Returns the newest row shown.
+std::vector<Pixel> hearToneThenTick(Station& station, MainWindow& window, int bin, double seconds) {
+    std::vector<float> samples(256);
+    const double hz = bin * 8000.0 / 16384.0;
+    for (std::int64_t n = 0; n < static_cast<std::int64_t>(seconds * 8000); n += 256) {
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n + static_cast<std::int64_t>(i)) / 8000.0));
+        receiveAudio(station, samples);
+    }
+    window.repaintDisplay();
+    QApplication::processEvents();
+    const auto row = window.spectrumPainter().rows().row(0);
+    return {row.begin(), row.end()};
+}
+
+// The waterfall and its peak marker show the band whichever receiver
+// decodes: with the deep receiver from the start (as verevav.ini chooses
+// it), and after switching receivers while the program runs.
+TEST_F(DisplayOnStation, TheWaterfallShowsTheBandWhicheverReceiverDecodes) {
+    const Pixel black = pixelOf(0, 0, 0);
+    struct Step { int receiverItem; int bin; };
+    station->modem.receiver = ReceiverKind::Deep;
+    for (const Step step : {Step{0, 3100}, Step{kStandardReceiverItem, 3150}, Step{kDeepReceiverItem, 3200},
+                            Step{kStandardReceiverItem, 3060}}) {
+        if (step.receiverItem) runCommand(*station, step.receiverItem);
+        const std::vector<Pixel> row = hearToneThenTick(*station, *window, step.bin, 3.0);
+        const auto column = static_cast<std::size_t>(step.bin - kWaterfallFirstBin);
+        EXPECT_EQ(row[column], kMarkerYellow) << "bin " << step.bin;
+        EXPECT_EQ(std::count(row.begin(), row.end(), kMarkerYellow), 1) << "bin " << step.bin;
+        EXPECT_NE(row[column - 1], black) << "bin " << step.bin;  // the tone's own brightness beside the marker
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "app/window/layout.h"
@@ -136,6 +137,36 @@ TEST(Screens, KeepEachAppendsColourAndShowNoControlCharacters) {
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(0, 120, 0));
     cursor.setPosition(3);
     EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(220, 0, 0));
+}
+
+// The screens follow what is decoded, character by character as it comes,
+// until the operator scrolls back to read; then they stay where the operator
+// left them, and follow again once scrolled to the end.
+TEST(Screens, FollowNewTextUnlessTheOperatorScrolledBack) {
+    ScreenWidget screen("Calibri", QColor(255, 250, 221), nullptr);
+    screen.resize(300, 120);
+    screen.show();
+    QScrollBar* bar = screen.verticalScrollBar();
+    auto receive = [&screen](const std::string& text) {
+        for (const char c : text) {
+            screen.append(std::string(1, c), kDecodedColour);
+            QApplication::processEvents();
+        }
+    };
+    for (int line = 0; line < 20; ++line) receive("G0ABC de DL1XYZ " + std::to_string(line) + "\n");
+    receive("Alert ack\n");
+    ASSERT_GT(bar->maximum(), 0);  // the screen is full: it scrolls
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);  // the operator reads back a page
+    const int readingAt = bar->value();
+    ASSERT_LT(readingAt, bar->maximum());
+    receive("more text\nand more\n");
+    EXPECT_EQ(bar->value(), readingAt);
+
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);  // back to the end
+    receive("Alert ack\n");
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 }  // namespace

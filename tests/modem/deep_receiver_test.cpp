@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "modem/deep_receiver.h"
+#include "modem/receiver.h"
 #include "modem/whole_signal.h"
 #include "tools/test_channel.h"
 #include "tools/text_distance.h"
@@ -348,6 +350,58 @@ TEST(DeepReceiver, HearsASenderHalfAToneOffWholeFromTheFirstCharacter) {
             EXPECT_EQ(decodeSignal(received, config), sent) << "factor " << c.factor << ", seed " << seed;
         }
     }
+}
+
+// What the deep receiver tells its listener, block by block.
+class DeepTrace final : public ReceiverListener {
+public:
+    std::vector<std::tuple<std::int64_t, int, float, int, int>> blocks;  // sample, peak, snr, squelch, symbol
+    std::string characters;
+    void onBlockDecoded(const Receiver& rx) override {
+        blocks.emplace_back(rx.samplesReceived, rx.decoder.peakBin, rx.decoder.snr, rx.decoder.squelchLevel,
+                            rx.decoder.previousSymbol);
+    }
+    void onDecodedCharacter(const Receiver&, unsigned char c) override { characters.push_back(static_cast<char>(c)); }
+};
+
+// With a display, the band is filled beside the deep receiver as the
+// standard receiver fills it: the smoothed spectrum, and the marker at the
+// block's peak, the sender's tone. What the deep receiver decides and
+// reports stays exactly as without a display, which leaves the band empty.
+TEST(DeepReceiver, FillsTheShownBandBesideItsDecisionsAndChangesNone) {
+    const std::string text = "CQ CQ de G4XYZ pse k ";
+    ModemConfig config;
+    config.receiver = ReceiverKind::Deep;
+    const std::vector<float> signal = tools::applyChannel(renderTransmission(text, config), {.snrDb = -10, .seed = 5});
+    const std::vector<float> tail(kListeningTail, 0.0f);  // the last tones still in flight
+    struct Decoded {
+        DeepTrace trace;
+        ToneDecoder atTheEnd;  // as the signal ends
+    };
+    auto decode = [&](bool shown) {
+        Receiver rx;
+        rx.bandShown = shown;
+        Decoded d;
+        for (const std::vector<float>* part : {&signal, &tail}) {
+            for (std::size_t i = 0; i < part->size(); i += 256)
+                receiveSamples(rx, config, d.trace, std::span<const float>(*part).subspan(i, std::min<std::size_t>(256, part->size() - i)));
+            if (part == &signal) d.atTheEnd = rx.decoder;
+        }
+        return d;
+    };
+    const Decoded alone = decode(false), beside = decode(true);
+    EXPECT_EQ(beside.trace.characters, alone.trace.characters);
+    EXPECT_EQ(alone.trace.characters, text.substr(0, text.size() - 1));
+    EXPECT_EQ(beside.trace.blocks, alone.trace.blocks);
+
+    EXPECT_EQ(alone.atTheEnd.smoothedMagnitude, (std::array<float, kBandBins>{}));
+    // The last tone sent is the strongest bin of the band, and the marker sits on it alone.
+    const auto& band = beside.atTheEnd.smoothedMagnitude;
+    const auto strongest = static_cast<std::size_t>(std::max_element(band.begin(), band.end()) - band.begin());
+    const auto& marker = beside.atTheEnd.binMarker;
+    EXPECT_EQ(marker[strongest], 255.0f);
+    EXPECT_EQ(std::count(marker.begin(), marker.end(), 255.0f), 1);
+    EXPECT_GT(band[strongest], 10 * band[strongest > 20 ? strongest - 20 : strongest + 20]);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(Keying, BytesAndLinesForEachModeAndRig) {
         MemorySerialPort port;
         for (const DialogRun& run : c.runs) {
             RigDialog dialog = openRigDialog(settings, std::vector<std::string>{"/dev/ttyUSB0"});
-            chooseKeyingMode(rig, run.mode);
+            chooseKeyingMode(dialog, rig, run.mode);
             if (run.rig >= 0) dialog.rig = run.rig;
             if (run.apply) {
                 ASSERT_TRUE(applyRigDialog(dialog, settings, rig, port));
@@ -145,7 +145,7 @@ TEST(Keying, ClosingAfterUnkeyLeavesTheRadioOff) {
         RigState rig;
         MemorySerialPort port;
         RigDialog dialog = openRigDialog(settings, std::vector<std::string>{"/dev/ttyUSB0"});
-        chooseKeyingMode(rig, c.mode);
+        chooseKeyingMode(dialog, rig, c.mode);
         ASSERT_TRUE(applyRigDialog(dialog, settings, rig, port));
         keyRadio(rig, port);
         port.events.clear();
@@ -172,7 +172,7 @@ TEST(Keying, FailuresWhileKeyingChangeNothing) {
     keyRadio(rig, port);
     EXPECT_FALSE(port.dtr || port.rts);
 
-    chooseKeyingMode(rig, KeyingMode::Cat);
+    chooseKeyingMode(dialog, rig, KeyingMode::Cat);
     port.failWrite = true;
     keyRadio(rig, port);
     EXPECT_EQ(port.written, "");

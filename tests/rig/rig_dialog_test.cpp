@@ -115,7 +115,7 @@ TEST(RigDialogApply, OpenFailures) {
         SCOPED_TRACE(c.name);
         RigSettings settings = usbSettings();
         RigState rig;
-        chooseKeyingMode(rig, KeyingMode::Cat);
+        rig.keyingMode = KeyingMode::Cat;  // chosen in an earlier dialog
         MemorySerialPort port;
         RigDialog dialog = openRigDialog(settings, std::vector<std::string>{"/dev/ttyUSB0"});
         ASSERT_TRUE(applyRigDialog(dialog, settings, rig, port));
@@ -162,6 +162,44 @@ TEST(RigDialogApply, LinesThatCannotBeDroppedAreReportedAndApplyGoesOn) {
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(settings.rigIndex, 13);
     EXPECT_EQ(rig.transmitCommand.text, "TX1;");
+}
+
+// The mode offered at start (the one applied last time) is shown checked and
+// comes into use only by Apply; a mode button replaces it; an Apply that
+// fails, or Cancel, leaves the mode in use as it was.
+TEST(RigDialogOffer, TheOfferedModeComesIntoUseOnlyByApply) {
+    struct Case {
+        const char* name;
+        std::optional<KeyingMode> chosen;  // a mode button clicked
+        bool portOpens;
+        bool applied;
+        KeyingMode inUse;
+    };
+    const Case cases[] = {
+        {"Apply", std::nullopt, true, true, KeyingMode::CatFromFile},
+        {"another mode, then Apply", KeyingMode::Cat, true, true, KeyingMode::Cat},
+        {"Apply with a port that does not open", std::nullopt, false, true, KeyingMode::Ptt},
+        {"Cancel", std::nullopt, true, false, KeyingMode::Ptt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigSettings settings = usbSettings();
+        RigState rig;
+        MemorySerialPort port;
+        port.failOpen = !c.portOpens;
+        RigDialog dialog = openRigDialog(settings, std::vector<std::string>{"/dev/ttyUSB0"}, KeyingMode::CatFromFile);
+        EXPECT_EQ(shownKeyingMode(dialog, rig), KeyingMode::CatFromFile);
+        EXPECT_EQ(rig.keyingMode, KeyingMode::Ptt);
+        if (c.chosen) chooseKeyingMode(dialog, rig, *c.chosen);
+        if (c.applied) {
+            EXPECT_EQ(applyRigDialog(dialog, settings, rig, port), c.portOpens);
+        }
+        EXPECT_EQ(rig.keyingMode, c.inUse);
+        // A dialog still open shows the offer still.
+        if (!c.portOpens) {
+            EXPECT_EQ(shownKeyingMode(dialog, rig), KeyingMode::CatFromFile);
+        }
+    }
 }
 
 }  // namespace

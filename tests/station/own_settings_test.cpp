@@ -64,8 +64,36 @@ TEST_F(ReceiverChoice, AFileWithoutAGoodValueLeavesTheReceiverAsItWas) {
 TEST_F(ReceiverChoice, ASaveThatCannotWriteKeepsTheOldFile) {
     std::filesystem::create_directory(folder / "verevav.ini.new");  // the new file cannot be made
     std::ofstream(folder / "verevav.ini", std::ios::binary) << "receiver=deep\n";
-    EXPECT_FALSE(saveOwnSettings(folder / "verevav.ini", OwnSettings{ReceiverKind::Standard}));
+    EXPECT_FALSE(saveOwnSettings(folder / "verevav.ini", OwnSettings{ReceiverKind::Standard, std::nullopt}));
     EXPECT_EQ(file("verevav.ini"), "receiver=deep\n");
+}
+
+// The keying mode last applied, beside the receiver: each is read as
+// written, and changing one keeps the other.
+TEST_F(ReceiverChoice, TheKeyingModeIsKeptBesideTheReceiver) {
+    struct Case {
+        const char* text;
+        std::optional<KeyingMode> read;
+    };
+    const Case cases[] = {
+        {"keying=ptt\n", KeyingMode::Ptt},
+        {"keying=cat\n", KeyingMode::Cat},
+        {"receiver=deep\nkeying=cat-from-file\n", KeyingMode::CatFromFile},
+        {"keying=CAT\n", std::nullopt},
+        {"keying=\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(loadOwnSettings(folder / "verevav.ini").keying, c.read) << c.text;
+    }
+
+    std::filesystem::remove(folder / "verevav.ini");
+    ASSERT_TRUE(changeOwnSettings(folder / "verevav.ini", [](OwnSettings& own) { own.keying = KeyingMode::Cat; }));
+    EXPECT_EQ(file("verevav.ini"), "keying=cat\n");
+    runCommand(*station, kDeepReceiverItem);
+    EXPECT_EQ(file("verevav.ini"), "receiver=deep\nkeying=cat\n");
+    ASSERT_TRUE(changeOwnSettings(folder / "verevav.ini", [](OwnSettings& own) { own.keying = KeyingMode::CatFromFile; }));
+    EXPECT_EQ(file("verevav.ini"), "receiver=deep\nkeying=cat-from-file\n");
 }
 
 }  // namespace verevav
