@@ -12,11 +12,12 @@
 #include <unistd.h>
 
 #include "app/window/resource_names.h"
+#include "state/regular_file.h"
 
 namespace verevav {
 
 namespace {
-constexpr std::streamsize kFileToSendBytes = 20000;
+constexpr std::size_t kFileToSendBytes = 20000;
 }  // namespace
 
 std::string helpPageName(int command) {
@@ -60,12 +61,9 @@ bool renameHeardLog(const std::filesystem::path& heardLog, const LocalTime& now)
 }
 
 std::optional<std::string> fileToSendText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(static_cast<std::size_t>(kFileToSendBytes), '\0');
-    in.read(text.data(), kFileToSendBytes);
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return "[" + file.filename().string() + "]" + text;
+    const FileRead read = readRegularFile(file, kFileToSendBytes);
+    if (!read.opened) return std::nullopt;
+    return "[" + file.filename().string() + "]" + read.content;
 }
 
 std::optional<std::filesystem::path> chooseFileToSend(QWidget* parent) {
