@@ -141,6 +141,7 @@ std::optional<std::string> pictureRequest(SelcallStation& station, const std::st
         send.sendWindowOpen = true;
         send.mode = mode;
         send.path = path.string();
+        send.announcement = station.selcall.senderCallsign + "% " + letter;
         send.buffer.reset();
         station.picture.transmitter.pictureArmed = false;
         station.ports.timers.start(kPictureLoadTimer, 1000);
