@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
 
 #include "app/window/resource_names.h"
@@ -31,18 +30,22 @@ std::string helpPageName(int command) {
     }
 }
 
+bool installHelpPage(const std::filesystem::path& target, std::string_view page) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(target, error);
+    if (!error && size == page.size()) return true;
+    return replaceFile(target, page).empty();
+}
+
 void installHelpPages(const std::filesystem::path& workingFolder) {
     std::error_code ignored;
     const std::filesystem::path help = workingFolder / "Help";
     std::filesystem::create_directory(help, ignored);
     for (std::string_view page : kHelpPages) {
-        const std::filesystem::path target = help / page;
-        if (std::filesystem::exists(target, ignored)) continue;
         QFile source(QString::fromStdString(helpPagePath(page)));
         if (!source.open(QIODevice::ReadOnly)) continue;
         const QByteArray bytes = source.readAll();
-        std::ofstream out(target, std::ios::binary);
-        out.write(bytes.constData(), bytes.size());
+        installHelpPage(help / page, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
 }
 
