@@ -8,16 +8,16 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <unistd.h>
 
 #include "app/window/resource_names.h"
 #include "app/window/text_window.h"
+#include "state/regular_file.h"
 
 namespace verevav {
 
 namespace {
-constexpr std::streamsize kFileToSendBytes = 20000;
+constexpr std::size_t kFileToSendBytes = 20000;
 }  // namespace
 
 std::string helpPageName(int command) {
@@ -31,18 +31,22 @@ std::string helpPageName(int command) {
     }
 }
 
+bool installHelpPage(const std::filesystem::path& target, std::string_view page) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(target, error);
+    if (!error && size == page.size()) return true;
+    return replaceFile(target, page).empty();
+}
+
 void installHelpPages(const std::filesystem::path& workingFolder) {
     std::error_code ignored;
     const std::filesystem::path help = workingFolder / "Help";
     std::filesystem::create_directory(help, ignored);
     for (std::string_view page : kHelpPages) {
-        const std::filesystem::path target = help / page;
-        if (std::filesystem::exists(target, ignored)) continue;
         QFile source(QString::fromStdString(helpPagePath(page)));
         if (!source.open(QIODevice::ReadOnly)) continue;
         const QByteArray bytes = source.readAll();
-        std::ofstream out(target, std::ios::binary);
-        out.write(bytes.constData(), bytes.size());
+        installHelpPage(help / page, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
 }
 
@@ -61,12 +65,9 @@ bool renameHeardLog(const std::filesystem::path& heardLog, const LocalTime& now)
 }
 
 std::optional<std::string> fileToSendText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(static_cast<std::size_t>(kFileToSendBytes), '\0');
-    in.read(text.data(), kFileToSendBytes);
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return "[" + file.filename().string() + "]" + text;
+    const FileRead read = readRegularFile(file, kFileToSendBytes);
+    if (!read.opened) return std::nullopt;
+    return "[" + file.filename().string() + "]" + read.content;
 }
 
 std::optional<std::filesystem::path> chooseFileToSend(QWidget* parent) {

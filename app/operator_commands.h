@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "state/station_ports.h"
 
@@ -15,8 +16,13 @@ namespace verevav {
 
 // The help page of a Help menu item (215, 226, 216, 224, 225), or "".
 std::string helpPageName(int command);
-// Copies every help page the working folder's Help/ lacks from the program.
+// Copies the program's help pages into the working folder's Help/: a page
+// that is missing, or is not the program's page size (left empty or cut short
+// by a full disk), is written anew. Each goes in as a whole new file, so a
+// write that fails leaves no cut page behind.
 void installHelpPages(const std::filesystem::path& workingFolder);
+// One page: true when the target holds a page of its size, or now holds all of it.
+bool installHelpPage(const std::filesystem::path& target, std::string_view page);
 
 // Menu 202: "Heardlog_YYYY_MM_DD_hh_mm.txt" beside it; never replaces a file
 // already there. True when renamed.

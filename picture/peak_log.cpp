@@ -11,7 +11,8 @@
 namespace verevav {
 
 void PeakLog::clear() {
-    std::fill(entries.begin(), entries.end(), 0);
+    std::fill(entries.begin(), entries.begin() + used, 0);
+    used = 0;
     peakCount = 0;
 }
 

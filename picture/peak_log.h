@@ -12,12 +12,17 @@ struct PeakLog {
     static constexpr int kEntries = 400001;
     std::vector<std::int32_t> entries = std::vector<std::int32_t>(kEntries, 0);
     int peakCount = 0;
+    // One past the furthest entry written since the last clear: a clear
+    // empties only these, so it costs what was written, not the whole log.
+    int used = 0;
 
     // After 400001 entries the log starts again at the front.
     void append(int peakBin) {
         entries[static_cast<std::size_t>(peakCount)] = peakBin;
+        if (peakCount >= used) used = peakCount + 1;
         if (++peakCount > kEntries - 1) peakCount = 0;
     }
+    // All entries 0, the write position at the front.
     void clear();
 };
 

@@ -30,6 +30,14 @@ std::vector<Span> spans(int from, int to) {
 
 }  // namespace
 
+std::string pictureSizeRefusal(std::int64_t width, std::int64_t height) {
+    if (width <= kLargestPictureSide && height <= kLargestPictureSide && width * height <= kLargestPictureArea)
+        return "";
+    return "too large a picture (" + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
+           std::to_string(kLargestPictureArea / 1000000) + " million, and " + std::to_string(kLargestPictureSide) +
+           " a side)";
+}
+
 RgbPicture stretchAreaAverage(const RgbPicture& source, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const auto outWidth = static_cast<std::size_t>(width);
@@ -65,6 +73,8 @@ RgbPicture stretchAreaAverage(const RgbPicture& source, int width, int height) {
 LoadedPicture loadPicture(PictureLoader& loader, const std::filesystem::path& path) {
     LoadedPicture loaded = loader.decode(path);
     if (!loaded.ok()) return loaded;
+    if (std::string refusal = pictureSizeRefusal(loaded.picture.width, loaded.picture.height); !refusal.empty())
+        return {{}, std::move(refusal)};
     if (loaded.picture.width <= 0 || loaded.picture.height <= 0 ||
         loaded.picture.pixels.size() !=
             static_cast<std::size_t>(loaded.picture.width) * static_cast<std::size_t>(loaded.picture.height))

@@ -18,6 +18,7 @@ struct PictureSendWindow {
     bool sendWindowOpen = false;
     PictureMode mode = PictureMode::LoRes;
     std::string path;                           // the picture file asked for
+    std::string announcement;                   // the requester's callsign and "% S", as put into the transmit window
     std::unique_ptr<PictureSendBuffer> buffer;  // the loaded picture; none until loaded
     ProgressStrip strip;
 };

@@ -15,6 +15,7 @@
 #include "selcall/listings.h"
 #include "selcall/message_processing.h"
 #include "selcall/selcall_station.h"
+#include "state/regular_file.h"
 
 namespace verevav {
 namespace fs = std::filesystem;
@@ -48,83 +49,14 @@ bool illegalName(const SelcallStation& station, std::string_view name) {
            isDropFile(station, name);
 }
 
-// An open file descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes it now; false when the close reports an error.
-    bool close() {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-// O_NONBLOCK keeps a pipe or a device from holding the open up; the opened
-// descriptor is then tested for a regular file.
-constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC;
-
 bool isRegular(int fd, struct stat& info) { return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Links in the shared folder are not followed for the air: a stranger reads
-// and writes only the regular files that are really there. The operator's own
-// choice of a file to send may be a link.
-enum class Links { Follow, Refuse };
-
-// The start of a regular file: not opened (missing, a link that is refused, a
-// folder, unreadable), failed while reading, or up to the limit of its bytes.
-struct FileRead {
-    bool opened = false;
-    bool failed = false;
-    std::string content;
-};
-
-FileRead readStart(const fs::path& path, std::size_t limit, Links links) {
-    FileRead result;
-    Descriptor file(::open(path.c_str(), O_RDONLY | kOpenFlags | (links == Links::Refuse ? O_NOFOLLOW : 0)));
-    struct stat info {};
-    if (!isRegular(file.get(), info)) return result;
-    result.opened = true;
-    result.content.resize(limit);
-    std::size_t got = 0;
-    while (got < limit) {
-        const ssize_t n = ::read(file.get(), result.content.data() + got, limit - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            result.failed = true;
-            break;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    result.content.resize(got);
-    return result;
-}
 
 std::string withName(const char* format, const std::string& name) {
     std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, name.c_str())), '\0');
     std::snprintf(text.data(), text.size() + 1, format, name.c_str());
     return text;
-}
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // Puts the file back as it was before a failed append: removed when the
@@ -136,7 +68,7 @@ void undoAppend(const fs::path& path, const struct stat& before, bool created) {
         if (::lstat(path.c_str(), &now) == 0 && sameFile(now, before)) ::unlink(path.c_str());
         return;
     }
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags));
+    const FileDescriptor file = openRegularFile(path, O_WRONLY, Links::Refuse);
     if (isRegular(file.get(), now) && sameFile(now, before)) (void)::ftruncate(file.get(), before.st_size);
 }
 
@@ -146,7 +78,7 @@ enum class Stored { Yes, NoName, Refused, Failed };
 // Appends the text to a regular file directly in the shared folder, created
 // when missing. All of it is written, or the file is left as it was.
 Stored appendToSharedFile(const fs::path& path, std::string_view text) {
-    constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | kOpenFlags;
+    constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     bool created = false;
     int fd = ::open(path.c_str(), kAppend);
     if (fd < 0 && errno == ENOENT) {
@@ -154,12 +86,12 @@ Stored appendToSharedFile(const fs::path& path, std::string_view text) {
         created = fd >= 0;
     }
     if (fd < 0) return errno == ELOOP ? Stored::Refused : Stored::Failed;
-    Descriptor file(fd);
+    FileDescriptor file(fd);
     struct stat before {};
     if (!isRegular(file.get(), before)) return Stored::Failed;  // a folder or a pipe in the way
     const bool written = writeAll(file.get(), text);
     if (written && file.close()) return Stored::Yes;
-    if (file.get() >= 0) file.close();
+    file.close();
     undoAppend(path, before, created);
     return Stored::Failed;
 }
@@ -180,6 +112,10 @@ Stored store(SelcallStation& station, const std::string& name, std::string_view 
     return stored;
 }
 
+// Links in the shared folder are not followed for the air: a stranger reads
+// and writes only the regular files that are really there. The operator's own
+// choice of a file to send may be a link.
+
 // A request for a stored picture: "%" and the mode letter before the file name.
 // Returns the reply (a nak, or empty when no mode letter follows the "%"), or
 // nothing when the picture is being sent.
@@ -187,7 +123,7 @@ std::optional<std::string> pictureRequest(SelcallStation& station, const std::st
     const std::string fileName = name.size() > 2 ? name.substr(2) : "";
     const fs::path path = station.paths.sharedFolder / fileName;
     station.lastFilePath = path.string();
-    if (!readStart(path, 0, Links::Refuse).opened) return withName(" nak: file %s doesn't exist.", fileName);
+    if (!readRegularFile(path, 0, Links::Refuse).opened) return withName(" nak: file %s doesn't exist.", fileName);
     for (char letter : {'S', 'L', 'V', 'F'}) {  // tested in this order
         if (name.find(std::string("%") + letter) == std::string::npos) continue;
         const PictureMode mode = *pictureModeFromLetter(letter);
@@ -205,6 +141,7 @@ std::optional<std::string> pictureRequest(SelcallStation& station, const std::st
         send.sendWindowOpen = true;
         send.mode = mode;
         send.path = path.string();
+        send.announcement = station.selcall.senderCallsign + "% " + letter;
         send.buffer.reset();
         station.picture.transmitter.pictureArmed = false;
         station.ports.timers.start(kPictureLoadTimer, 1000);
@@ -218,7 +155,7 @@ std::optional<std::string> pictureRequest(SelcallStation& station, const std::st
 std::string fileAnswer(SelcallStation& station, const std::string& name, bool pickup) {
     const fs::path path = station.paths.sharedFolder / name;
     station.lastFilePath = path.string();
-    const FileRead file = readStart(path, kAnswerBytes, Links::Refuse);
+    const FileRead file = readRegularFile(path, kAnswerBytes, Links::Refuse);
     if (!file.opened) return pickup ? " No file for your station." : withName(" nak: file %s doesn't exist.", name);
     if (file.failed) return withName(" nak: error reading file '%s'.", name);
     return (pickup ? " [Msg Pickup] " : "#[" + name + "]") + file.content;
@@ -289,7 +226,7 @@ void fileRequest(SelcallStation& station, std::string_view r) {
 }
 
 void insertFileToSend(SelcallStation& station, const std::string& path) {
-    const FileRead file = readStart(path, kFileToSendBytes, Links::Follow);
+    const FileRead file = readRegularFile(path, kFileToSendBytes, Links::Follow);
     if (!file.opened) return;
     station.ports.transmitWindow.insertAtCaret("[" + fs::path(path).filename().string() + "]" + file.content);
 }

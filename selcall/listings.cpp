@@ -2,13 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "state/regular_file.h"
 
 namespace verevav {
 namespace fs = std::filesystem;
@@ -76,12 +78,11 @@ void listFolder(const fs::path& folder, bool longForm, std::string& text, const 
 // Empties the listing, lists the folder (which now shows the listing itself
 // as empty), and writes the listing.
 void produceListing(const fs::path& folder, const fs::path& listing, bool longForm, const FileTimeSource& fileTime) {
-    std::ofstream file(listing, std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    file.flush();
+    const FileDescriptor file = openRegularFile(listing, O_WRONLY | O_CREAT);
+    if (!file.valid() || ::ftruncate(file.get(), 0) != 0) return;
     std::string text;
     listFolder(folder, longForm, text, fileTime);
-    file << text;
+    writeAll(file.get(), text);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+
+#include "state/regular_file.h"
 
 namespace verevav {
 
@@ -25,8 +26,7 @@ std::string snrReportText(float snr) {
 }
 
 void appendRecord(const std::filesystem::path& log, std::string_view record) {
-    std::ofstream file(log, std::ios::binary | std::ios::app);
-    if (file) file.write(record.data(), static_cast<std::streamsize>(record.size()));
+    appendToRegularFile(log, record);  // a log that cannot be written loses the record
 }
 
 }  // namespace verevav

@@ -22,11 +22,22 @@
 
 namespace verevav {
 
+// A drop file as it was taken: its size, modification time and the text sent.
+struct DropFileSeen {
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::size_t textHash = 0;
+    friend bool operator==(const DropFileSeen&, const DropFileSeen&) = default;
+};
+
 struct SchedulingState {
     std::int32_t busyCount = 0;
     // Size of Shared/Data.txt at the previous tick; the file is taken only
     // once its size has stayed the same, so a file still being written is not sent half.
     std::optional<std::uintmax_t> dataFileSize;
+    // A drop file that was sent but could not be deleted: it is not sent
+    // again until it changes.
+    std::optional<DropFileSeen> undeletedDataFile;
 };
 
 struct SelcallStation {

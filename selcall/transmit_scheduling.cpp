@@ -1,17 +1,23 @@
 #include "selcall/transmit_scheduling.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
 
 #include "selcall/message_processing.h"
 #include "selcall/selcall_station.h"
+#include "state/regular_file.h"
 
 namespace verevav {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::uintmax_t kDataFileBytes = 20000;
+constexpr std::size_t kDataFileBytes = 20000;
 }
 
 bool channelClear(const SelcallStation& station) {
@@ -48,28 +54,37 @@ void soundingTimerTick(SelcallStation& station) {
 }
 
 void dataFileTimerTick(SelcallStation& station) {
-    std::error_code error;
+    SchedulingState& scheduling = station.scheduling;
     const fs::path& path = station.paths.dataFile;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) {
-        station.scheduling.dataFileSize.reset();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        scheduling.dataFileSize.reset();
+        scheduling.undeletedDataFile.reset();
         return;
     }
     // Taken only when its size has not changed since the previous tick.
-    if (station.scheduling.dataFileSize != size) {
-        station.scheduling.dataFileSize = size;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (scheduling.dataFileSize != size) {
+        scheduling.dataFileSize = size;
         return;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;  // the next tick tries again
-    std::string text(std::min(size, kDataFileBytes), '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    file.close();
-    station.ports.transmitWindow.insertAtCaret(text);
-    fs::remove(path, error);
-    station.scheduling.dataFileSize.reset();
+    const FileRead file = readRegularFile(path, kDataFileBytes);
+    if (!file.opened || file.failed) return;  // the next tick tries again
+    const DropFileSeen seen{file.size, file.modifiedNs, std::hash<std::string>{}(file.content)};
+    if (scheduling.undeletedDataFile == seen) return;  // sent already, and still the same
+    station.ports.transmitWindow.insertAtCaret(file.content);
+    scheduling.dataFileSize.reset();
     station.ports.timers.start(kReplyTimer, randomDelay(station));
+    const int error = ::unlink(path.c_str()) == 0 ? 0 : errno;
+    if (error == 0 || error == ENOENT) {
+        scheduling.undeletedDataFile.reset();
+        return;
+    }
+    // Left where it is (a read-only folder): sent this once, and said so once.
+    scheduling.undeletedDataFile = seen;
+    station.ports.ui.showWarning("Shared/" + path.filename().string() + " was sent but cannot be deleted (" +
+                                     std::strerror(error) + "); it is sent again only when it changes.",
+                                 "Warning!");
 }
 
 }  // namespace verevav

@@ -1,8 +1,12 @@
 #include "station/own_settings.h"
 
-#include <fstream>
+#include <fcntl.h>
+
+#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "state/regular_file.h"
 
 namespace verevav {
 
@@ -22,11 +26,11 @@ std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder
 }
 
 OwnSettings loadOwnSettings(const std::filesystem::path& file) {
-    OwnSettings settings;
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
     // A settings file is a few short lines; anything longer is not ours.
     constexpr std::size_t kMaxLines = 64, kMaxLine = 256;
+    OwnSettings settings;
+    std::istringstream in(readRegularFile(file, kMaxLines * (kMaxLine + 2)).content);
+    std::string line;
     for (std::size_t n = 0; n < kMaxLines && std::getline(in, line); ++n) {
         if (line.size() > kMaxLine) continue;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -53,19 +57,12 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
         if (settings.keying == k.mode) text += std::string("keying=") + k.name + "\n";
     std::filesystem::path fresh = file;
     fresh += ".new";
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(fresh, ignored);
-            return false;
-        }
-    }
+    FileDescriptor out = openRegularFile(fresh, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!out.valid()) return false;  // not made, or something that is not ours in its place
+    const bool written = writeAll(out.get(), text) && out.close();
     std::error_code error;
-    std::filesystem::rename(fresh, file, error);
-    if (!error) return true;
+    if (written) std::filesystem::rename(fresh, file, error);
+    if (written && !error) return true;
     std::error_code ignored;
     std::filesystem::remove(fresh, ignored);
     return false;

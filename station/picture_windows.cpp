@@ -4,6 +4,24 @@
 #include "station/station.h"
 
 namespace verevav {
+namespace {
+
+// Takes the announcement of a picture that is not sent out of the transmit
+// window again, so that it neither goes out with the next transmission nor
+// keeps the station from answering (requests wait for an empty window). A
+// request is taken only while the window is empty, so the announcement stands
+// there in one piece; what the operator typed around it stays. Once the
+// transmitter has begun to send it, or the operator has changed it, it is left
+// as it is.
+void withdrawAnnouncement(TransmitText& window, const std::string& announcement) {
+    if (announcement.empty()) return;
+    const std::string text = window.text();
+    const std::size_t at = text.find(announcement);
+    if (at == std::string::npos) return;
+    window.replace(text.substr(0, at) + text.substr(at + announcement.size()));
+}
+
+}  // namespace
 
 void pictureLoadTimerTick(Station& station) {
     station.ports.timers.stop(kPictureLoadTimer);
@@ -13,9 +31,12 @@ void pictureLoadTimerTick(Station& station) {
     LoadedPicture loaded{{}, "no picture reader"};
     if (station.pictureLoader) loaded = loadPicture(*station.pictureLoader, send.path);
     if (!loaded.ok()) {
-        // Nothing is sent for a file that is no picture: the window says why
-        // and closes; the announcement goes out as ordinary text.
+        // Nothing is sent for a file that is no picture, not even its
+        // announcement: the window says why and closes. The requester hears
+        // nothing, as after a request lost on the air; the answers of the air
+        // have no word for "not a picture".
         const std::string name = std::filesystem::path(send.path).filename().string();
+        withdrawAnnouncement(station.ports.transmitWindow, send.announcement);
         closeRemotePictureSend(station);
         station.ports.ui.showWarning(name + ": " + loaded.error + "; picture not sent", "Warning!");
         return;

@@ -1,20 +1,14 @@
 #include "station/setup_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <numeric>
 
 #include "rig/port_name.h"
+#include "state/regular_file.h"
 
 namespace verevav {
 namespace {
@@ -102,64 +96,12 @@ std::string withoutLineEnds(std::string text) {
     return text;
 }
 
-// The first kReadLimit bytes of the file, however long it is (or endless, as a device).
+// The first kReadLimit bytes of the file, however long it is. Only a regular
+// file is read: a FIFO or a device in its place is not waited on.
 std::string readSetupLines(const std::filesystem::path& path, bool& opened) {
-    std::error_code error;
-    std::ifstream file(path, std::ios::binary);
-    opened = file && !std::filesystem::is_directory(path, error);  // a folder opens, but reads nothing
-    std::string text(opened ? kReadLimit : 0, '\0');
-    if (opened) file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(opened ? static_cast<std::size_t>(file.gcount()) : 0);
-    return text;
-}
-
-std::string failure(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
-// Writes text to a new file in the folder of path and renames it over path,
-// so that path holds either its old content or all of text. A symbolic link
-// keeps pointing where it did: the file it points to is the one replaced.
-// Gives an empty text, or why nothing was saved.
-std::string replaceFile(const std::filesystem::path& path, const std::string& text) {
-    std::error_code error;
-    std::filesystem::path target = path;
-    for (int links = 0; std::filesystem::is_symlink(target, error); ++links) {
-        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
-        if (error || links == 40) return "cannot follow the link " + path.string();
-        target = link.is_absolute() ? link : target.parent_path() / link;
-    }
-    struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing && !S_ISREG(old.st_mode)) return target.string() + " is not a regular file";
-
-    // The mode of a new file is left to the umask; a replaced file keeps its own.
-    const std::filesystem::path temporary = target.string() + "." + std::to_string(::getpid()) + ".new";
-    const auto create = [&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); };
-    int fd = create();
-    if (fd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) fd = create();  // left by an earlier crash
-    if (fd < 0) return failure("cannot create " + temporary.string(), errno);
-    std::string reason;
-    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) reason = failure("cannot set the mode of " + temporary.string(), errno);
-    for (std::size_t done = 0; reason.empty() && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n == 0 || errno != EINTR) reason = failure("cannot write " + temporary.string(), n == 0 ? EIO : errno);
-    }
-    if (reason.empty() && ::fsync(fd) != 0) reason = failure("cannot write " + temporary.string(), errno);
-    if (::close(fd) != 0 && reason.empty()) reason = failure("cannot write " + temporary.string(), errno);
-    if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
-        reason = failure("cannot replace " + target.string(), errno);
-    if (!reason.empty()) {
-        ::unlink(temporary.c_str());
-        return reason;
-    }
-    // The rename itself reaches the disk with the folder.
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return "";
+    FileRead file = readRegularFile(path, kReadLimit);
+    opened = file.opened;
+    return std::move(file.content);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -54,7 +55,8 @@ public:
     TwiceReadInput(const TwiceReadInput&) = delete;
     TwiceReadInput& operator=(const TwiceReadInput&) = delete;
 
-    // The mean square of every sample (the first reading).
+    // The mean square of every sample (the first reading). A sample that is
+    // not a number, or infinite, is refused: no noise level follows from it.
     double measurePower() {
         WavSource source(path_);
         if (source.resampling())
@@ -62,7 +64,14 @@ public:
         double sum = 0.0;
         std::uint64_t count = 0;
         while (const std::size_t got = source.read(chunk_)) {
-            for (std::size_t i = 0; i < got; ++i) sum += static_cast<double>(chunk_[i]) * chunk_[i];
+            for (std::size_t i = 0; i < got; ++i) {
+                if (!std::isfinite(chunk_[i])) {
+                    char at[48];
+                    std::snprintf(at, sizeof at, "%.3f", static_cast<double>(count + i) / kSampleRate);
+                    throw UsageError(shownName() + ": a sample at " + at + " s is not a finite number (infinite or NaN)");
+                }
+                sum += static_cast<double>(chunk_[i]) * chunk_[i];
+            }
             count += got;
             if (spool_ && std::fwrite(chunk_.data(), sizeof(float), got, spool_) != got)
                 throw std::runtime_error("cannot write a temporary file");
@@ -86,6 +95,8 @@ public:
     }
 
 private:
+    std::string shownName() const { return path_ == "-" ? "standard input" : path_; }
+
     std::string path_;
     std::FILE* spool_ = nullptr;
     std::vector<float> chunk_ = std::vector<float>(8192);

@@ -5,46 +5,68 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "picture/picture_file_checks.h"
 
 namespace verevav::tools {
 namespace {
 
-// A JPEG ends with its end-of-image marker (perhaps followed by a little
-// padding); stb decodes a cut-off JPEG as if the rest were grey, so the cut
-// is found here.
-bool jpegEndsProperly(const std::vector<unsigned char>& bytes) {
-    const std::size_t from = bytes.size() > 64 ? bytes.size() - 64 : 2;
-    for (std::size_t i = bytes.size(); i-- > from + 1;)
-        if (bytes[i - 1] == 0xFF && bytes[i] == 0xD9) return true;
-    return false;
+const char* formatName(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::Png: return "PNG";
+        case PictureFormat::Jpeg: return "JPEG";
+        case PictureFormat::Bmp: return "BMP";
+        case PictureFormat::Gif: return "GIF";
+        case PictureFormat::Other: break;
+    }
+    return "";
+}
+
+// The file's bytes, up to one more than the largest file taken (so that an
+// endless stream ends too); nothing when it cannot be read.
+std::optional<std::vector<unsigned char>> readUpTo(const std::filesystem::path& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> bytes;
+    std::vector<char> piece(1 << 16);
+    while (bytes.size() <= limit && in.read(piece.data(), static_cast<std::streamsize>(piece.size())).gcount() > 0)
+        bytes.insert(bytes.end(), piece.begin(), piece.begin() + in.gcount());
+    if (in.bad()) return std::nullopt;
+    return bytes;
 }
 
 void toStdout(void*, void* data, int size) { std::fwrite(data, 1, static_cast<std::size_t>(size), stdout); }
 
 }  // namespace
 
+// Only the four formats the program names are read: stb_image also takes
+// others, and some of those it reads on past a cut end without noticing, or
+// never finishes (a cut Radiance HDR file).
 LoadedPicture StbPictureLoader::decode(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, "cannot be read"};
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {{}, "cannot be read"};
+    const std::optional<std::vector<unsigned char>> read = readUpTo(path, kLargestPictureFileBytes);
+    if (!read) return {{}, "cannot be read"};
+    const std::vector<unsigned char>& bytes = *read;
     if (bytes.empty()) return {{}, "empty file, not a picture"};
-    if (bytes.size() > static_cast<std::size_t>(1) << 30) return {{}, "too large"};
-    const bool jpeg = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
-    if (jpeg && !jpegEndsProperly(bytes)) return {{}, "truncated JPEG picture"};
+    if (bytes.size() > kLargestPictureFileBytes) return {{}, "too large"};
+    const PictureFormat format = pictureFormatOf(bytes);
+    if (format == PictureFormat::Other) return {{}, "not a picture (PNG, JPEG, BMP or GIF)"};
 
     int width = 0;
     int height = 0;
     int channels = 0;
-    unsigned char* data =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 3);
+    const int length = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
+        return {{}, std::string("not a picture or truncated (") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")"};
+    if (std::string refusal = pictureSizeRefusal(width, height); !refusal.empty()) return {{}, std::move(refusal)};
+    if (!pictureFileWhole(format, bytes)) return {{}, std::string("truncated ") + formatName(format) + " picture"};
+
+    unsigned char* data = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 3);
     if (!data) {
         const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown";
-        const bool known = reason == "unknown image type";
-        return {{}, known ? "not a picture (PNG, JPEG, BMP or GIF)" : "not a picture or truncated (" + reason + ")"};
+        return {{}, "not a picture or truncated (" + reason + ")"};
     }
     LoadedPicture out;
     out.picture.width = width;

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
+#include "state/regular_file.h"
 #include "tools/cli_options.h"
 #include "tools/commands.h"
 #include "tools/simulator/virtual_band.h"
@@ -44,8 +46,8 @@ void prepareOutput(const fs::path& dir) {
     if (!fs::is_directory(dir, error)) throw UsageError(dir.string() + " exists and is not a folder");
     if (fs::is_empty(dir, error)) return;
     // An earlier output: its transcript and station folders, each with its
-    // setup file, and nothing else.
-    bool earlierOutput = fs::is_regular_file(dir / "transcript.txt", error);
+    // setup file, and nothing else. A link is none of these.
+    bool earlierOutput = fs::symlink_status(dir / "transcript.txt", error).type() == fs::file_type::regular;
     for (const auto& entry : fs::directory_iterator(dir, error)) {
         const bool transcript = entry.path().filename() == "transcript.txt";
         const bool stationFolder = entry.is_directory(error) && !entry.is_symlink(error) &&
@@ -54,6 +56,11 @@ void prepareOutput(const fs::path& dir) {
     }
     if (earlierOutput) return;
     throw UsageError(dir.string() + " holds other files; choose another --out");
+}
+
+void writeTranscript(const fs::path& dir, const std::string& text) {
+    const std::string reason = replaceFile(dir / "transcript.txt", text, Links::Refuse);
+    if (!reason.empty()) throw std::runtime_error(reason);
 }
 
 }  // namespace
@@ -83,7 +90,8 @@ int runSimulate(const std::vector<std::string>& args) {
     fs::create_directories(out);
     // The transcript file marks the folder as simulator output from the start, so
     // that a run that fails half-way leaves a folder the next run may replace.
-    std::ofstream(out / "transcript.txt", std::ios::binary | std::ios::trunc);
+    // It is always a new file put in place: never written through a link.
+    writeTranscript(out, "");
 
     std::string transcript;
     try {
@@ -93,7 +101,7 @@ int runSimulate(const std::vector<std::string>& args) {
     } catch (const sim::ScenarioError& e) {
         throw UsageError(path + ": " + e.what());
     }
-    std::ofstream(out / "transcript.txt", std::ios::binary | std::ios::trunc) << transcript;
+    writeTranscript(out, transcript);
     std::fwrite(transcript.data(), 1, transcript.size(), stdout);
     return 0;
 }

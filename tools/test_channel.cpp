@@ -38,6 +38,8 @@ double driftRatio(double driftPpm) {
 }
 
 void requireSignal(double power) {
+    if (std::isnan(power) || std::isinf(power))
+        throw UsageError("the input holds samples that are not finite numbers (infinite or NaN)");
     if (!(power > 0.0)) throw UsageError("the input is silent: no signal to set a signal-to-noise ratio against");
 }
 

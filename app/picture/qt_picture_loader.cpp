@@ -2,57 +2,54 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSize>
+
+#include "picture/picture_file_checks.h"
+#include "state/regular_file.h"
 
 namespace verevav {
 namespace {
 
-constexpr qint64 kLargestFile = qint64{1} << 30;
-
-// Qt's readers fill a cut-off JPEG or GIF up with grey and call it a success,
-// so the cut is found from the file's last bytes: a JPEG ends with its
-// end-of-image marker (perhaps with a little padding after it), a GIF with
-// its trailer byte.
-bool jpegEndsProperly(const QByteArray& bytes) {
-    const qsizetype from = bytes.size() > 64 ? bytes.size() - 64 : 2;
-    for (qsizetype i = bytes.size() - 1; i > from; --i)
-        if (static_cast<unsigned char>(bytes[i - 1]) == 0xFF && static_cast<unsigned char>(bytes[i]) == 0xD9)
-            return true;
-    return false;
-}
-
-bool gifEndsProperly(const QByteArray& bytes) {
-    const qsizetype from = bytes.size() > 16 ? bytes.size() - 16 : 6;
-    for (qsizetype i = bytes.size() - 1; i >= from; --i)
-        if (bytes[i] == 0x3B) return true;
-    return false;
+// Qt's readers fill a cut-off JPEG, GIF or BMP up with grey or black and call
+// it a success, so the cut is found from the file's structure first.
+std::string cutFormat(const std::string& data) {
+    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    const PictureFormat format = pictureFormatOf(bytes);
+    if (pictureFileWhole(format, bytes)) return "";
+    return format == PictureFormat::Jpeg ? "JPEG" : format == PictureFormat::Gif ? "GIF" : "BMP";
 }
 
 }  // namespace
 
 LoadedPicture QtPictureLoader::decode(const std::filesystem::path& path) {
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly)) return {{}, "cannot be read"};
-    if (file.size() > kLargestFile) return {{}, "too large"};
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return {{}, "empty file, not a picture"};
+    // Only a regular file: a FIFO in its place must not hold the station up.
+    const FileRead file = readRegularFile(path, kLargestPictureFileBytes + 1);
+    if (!file.opened || file.failed) return {{}, "cannot be read"};
+    if (file.content.size() > kLargestPictureFileBytes) return {{}, "too large"};
+    if (file.content.empty()) return {{}, "empty file, not a picture"};
 
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(QByteArray::fromRawData(file.content.data(), static_cast<qsizetype>(file.content.size())));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     if (format.isEmpty()) return {{}, "not a picture"};
-    if ((format == "jpeg" || format == "jpg") && !jpegEndsProperly(bytes)) return {{}, "truncated JPEG picture"};
-    if (format == "gif" && !gifEndsProperly(bytes)) return {{}, "truncated GIF picture"};
+    // The size the file declares, where its reader tells it before decoding;
+    // the decoded picture is measured again before it is converted.
+    if (const QSize declared = reader.size(); declared.isValid())
+        if (std::string refusal = pictureSizeRefusal(declared.width(), declared.height()); !refusal.empty())
+            return {{}, std::move(refusal)};
+    if (const std::string cut = cutFormat(file.content); !cut.empty()) return {{}, "truncated " + cut + " picture"};
 
     const QImage image = reader.read();
     if (image.isNull()) {
         const bool cut = reader.error() == QImageReader::InvalidDataError;
         return {{}, (cut ? "truncated or damaged " : "unreadable ") + format.toUpper().toStdString() + " picture"};
     }
+    if (std::string refusal = pictureSizeRefusal(image.width(), image.height()); !refusal.empty())
+        return {{}, std::move(refusal)};
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     LoadedPicture out;
     out.picture.width = rgb.width();

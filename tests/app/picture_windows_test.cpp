@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -273,11 +274,27 @@ TEST(QtPictureLoader, ReadsTheCommonFormatsAndRefusesWhatIsNoWholePicture) {
         QFile empty(folder.filePath("empty.jpg"));
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
+    // A few bytes that declare a picture of hundreds of megabytes (the BMP
+    // header's size Qt does not tell, but its rows are missing), and a pipe
+    // that nobody writes to, in a picture's place.
+    {
+        QFile xbm(folder.filePath("huge.xbm"));
+        ASSERT_TRUE(xbm.open(QIODevice::WriteOnly));
+        xbm.write("#define huge_width 5790\n#define huge_height 5790\nstatic char huge_bits[] = {\n0x00 };\n");
+        QFile bmp(folder.filePath("huge.bmp"));
+        ASSERT_TRUE(bmp.open(QIODevice::WriteOnly));
+        QByteArray header("BM", 2);
+        for (quint32 v : {54u, 0u, 54u, 40u, 26000u, 26000u}) header.append(reinterpret_cast<const char*>(&v), 4);
+        header.append("\x01\x00\x18\x00", 4).append(QByteArray(24, '\0'));
+        bmp.write(header);
+    }
+    ASSERT_EQ(::mkfifo(folder.filePath("pipe.png").toLocal8Bit().constData(), 0600), 0);
     struct Refused { const char* name; const char* says; };
     const Refused refused[] = {
         {"cut-p.png", "truncated"}, {"cut-p.bmp", "truncated"}, {"cut-p.jpg", "truncated"},
         {"cut-p.gif", "truncated"}, {"notes.png", "not a picture"}, {"empty.jpg", "not a picture"},
-        {"missing.png", "cannot be read"},
+        {"missing.png", "cannot be read"}, {"huge.xbm", "too large"}, {"huge.bmp", "truncated BMP"},
+        {"pipe.png", "cannot be read"},
     };
     for (const Refused& r : refused) {
         const LoadedPicture p = loader.decode(folder.filePath(r.name).toStdString());

@@ -9,12 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
+#include "app/operator_commands.h"
 #include "app/window/resource_names.h"
 #include "app/window/resources.h"
+#include "tests/file_size_limit.h"
+#include "tests/read_file.h"
 
 namespace verevav {
 namespace {
@@ -75,6 +82,48 @@ TEST_F(Resources, HelpPagesArePresentAndLinkOnlyToEachOther) {
                 << "link to " << target;
         }
     }
+}
+
+std::string programPage(std::string_view page) {
+    QFile file(q(helpPagePath(page)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// Pages left empty or cut short by a full disk are written again at the next
+// start, and a write that fails leaves no cut page behind.
+TEST_F(Resources, HelpPagesAreWrittenWholeAndMendedWhenCut) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("verevav-help-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path help = folder / "Help";
+    const auto installedAsTheProgramHasThem = [&] {
+        for (std::string_view page : kHelpPages)
+            if (readFile(help / page) != programPage(page)) return false;
+        return true;
+    };
+
+    installHelpPages(folder);
+    EXPECT_TRUE(installedAsTheProgramHasThem());
+
+    // A full disk while the pages are written: none is left cut.
+    fs::remove_all(help);
+    {
+        const FileSizeLimit fullDisk(64);
+        installHelpPages(folder);
+    }
+    for (const auto& entry : fs::directory_iterator(help))
+        EXPECT_EQ(readFile(entry.path()), programPage(entry.path().filename().string())) << entry.path();
+
+    // Pages cut by an earlier run, empty or halved, are mended.
+    std::ofstream(help / kHelpPages[0], std::ios::trunc);
+    const std::string second = programPage(kHelpPages[1]);
+    std::ofstream(help / kHelpPages[1], std::ios::binary | std::ios::trunc) << second.substr(0, second.size() / 2);
+    installHelpPages(folder);
+    EXPECT_TRUE(installedAsTheProgramHasThem());
+    EXPECT_EQ(std::distance(fs::directory_iterator(help), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(kHelpPages.size()));  // no temporary file left
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "picture/picture_file_checks.h"
 #include "picture/picture_loader.h"
 
 namespace verevav {
@@ -64,6 +65,66 @@ TEST(LoadPicture, PassesErrorsOnAndRefusesAnEmptyOrMisshapenPicture) {
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(p.picture.width, 640);
     EXPECT_EQ(p.picture.pixels[640 * 480 - 1], 0xABCDEFu);
+}
+
+TEST(LoadPicture, RefusesWhatIsLargerThanTheLimits) {
+    struct Case {
+        std::int64_t width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {6000, 4000, false},  {5000, 5000, false}, {5000, 5001, true}, {16384, 1525, false},
+        {16385, 1, true},     {1, 16385, true},    {26000, 26000, true}, {65535, 65535, true},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal = pictureSizeRefusal(c.width, c.height);
+        EXPECT_EQ(!refusal.empty(), c.refused) << c.width << " x " << c.height;
+        if (c.refused) {
+            EXPECT_EQ(refusal.rfind("too large a picture (" + std::to_string(c.width) + " x", 0), 0u) << refusal;
+        }
+    }
+    // A loader that decodes without looking first is caught all the same.
+    FixedLoader tall({{1, 16385, std::vector<std::uint32_t>(16385)}, ""});
+    EXPECT_NE(loadPicture(tall, "x.png").error.find("too large"), std::string::npos);
+}
+
+std::vector<unsigned char> bytes(std::initializer_list<int> values) {
+    std::vector<unsigned char> out;
+    for (int v : values) out.push_back(static_cast<unsigned char>(v));
+    return out;
+}
+
+// A JPEG is whole when its segments and scans run up to the end-of-image
+// marker; what decoders take in their stride (fill bytes, restart markers,
+// stray bytes between segments, padding after the end) does not make it cut.
+TEST(PictureFileWhole, JpegSegmentsAndScansToTheEnd) {
+    const std::vector<unsigned char> start = bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x4A, 0x46});
+    const std::vector<unsigned char> scan = bytes({0xFF, 0xDA, 0x00, 0x03, 0x01, 0x12, 0xFF, 0x00, 0x34});
+    const auto jpeg = [&](std::initializer_list<int> rest) {
+        std::vector<unsigned char> file = start;
+        file.insert(file.end(), scan.begin(), scan.end());
+        const std::vector<unsigned char> tail = bytes(rest);
+        file.insert(file.end(), tail.begin(), tail.end());
+        return file;
+    };
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> file;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"to its end", jpeg({0xFF, 0xD9}), true},
+        {"restarts and fill bytes", jpeg({0xFF, 0xD0, 0x56, 0xFF, 0xFF, 0xD9}), true},
+        {"padding after the end", jpeg({0xFF, 0xD9, 0x00, 0x00}), true},
+        {"stray bytes before a marker", jpeg({0xFF, 0xFE, 0x00, 0x02, 0x00, 0x00, 0xFF, 0xD9}), true},
+        {"cut in the scan", jpeg({0x56, 0x78}), false},
+        {"cut in a segment", jpeg({0xFF, 0xFE, 0x00, 0x10, 0xFF, 0xD9}), false},
+        {"no scan, no end", start, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pictureFormatOf(c.file), PictureFormat::Jpeg) << c.what;
+        EXPECT_EQ(pictureFileWhole(PictureFormat::Jpeg, c.file), c.whole) << c.what;
+    }
 }
 
 }  // namespace

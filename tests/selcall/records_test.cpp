@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/read_file.h"
 
 #include <filesystem>
@@ -63,6 +65,27 @@ TEST(Records, RawPeakFileAndItsWrap) {
     writeRawFile(log, file);
     EXPECT_EQ(readFile(file), "3200,");
     fs::remove(file);
+}
+
+// A clear empties only what was written since the last one, which must be
+// every entry that is not 0: those before a write position set back (the
+// squelch closed outside a message), and all of them after a wrap.
+TEST(Records, AClearedPeakLogHoldsOnlyZeros) {
+    PeakLog log;
+    const auto allZero = [&] {
+        return std::all_of(log.entries.begin(), log.entries.end(), [](std::int32_t v) { return v == 0; });
+    };
+    for (int bin : {3072, 3075, 3211, 3100}) log.append(bin);
+    log.peakCount = 0;
+    log.append(3090);
+    log.clear();
+    EXPECT_EQ(log.peakCount, 0);
+    EXPECT_TRUE(allZero());
+    for (int i = 0; i < PeakLog::kEntries + 3; ++i) log.append(3000 + i % 200);
+    log.clear();
+    EXPECT_TRUE(allZero());
+    log.append(3200);
+    EXPECT_EQ(log.entries[0], 3200);
 }
 
 }  // namespace

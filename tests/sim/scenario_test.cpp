@@ -187,6 +187,23 @@ TEST(Scenario, AFileThatIsNoPictureIsNotSent) {
     EXPECT_FALSE(r.has("B", "radio", "keyed"));
 }
 
+// A stranger's request for a file that is no picture (here the listing) must
+// not leave its announcement in the transmit window: a request is answered
+// only while that window is empty, so the station would answer no one after it.
+TEST(Scenario, APictureThatCannotBeSentLeavesNoAnnouncementBehind) {
+    const SimRun r = simulate("picture_request_for_a_listing.txt");
+    ASSERT_TRUE(r.has("B", "tx window", "\"G0ABC% S\"")) << r.transcript;
+    EXPECT_TRUE(r.has("B", "message box", "Warning! Short.DL1XYZ: not a picture"));
+    const double warned = r.when("B", "message box", "Short.DL1XYZ");
+    EXPECT_GT(r.when("B", "tx window", "\"\""), r.when("B", "tx window", "\"G0ABC% S\""));
+    EXPECT_NEAR(r.when("B", "tx window", "\"\""), warned, 0.1);
+    // Nothing went to the stranger, and the other station's query is answered.
+    EXPECT_FALSE(r.has("B", "sent", "% S"));
+    EXPECT_FALSE(r.has("A", "picture receiver", ""));
+    EXPECT_TRUE(r.has("B", "tx window", "\"PA3ABC snr=")) << r.transcript;
+    EXPECT_TRUE(r.has("C", "receive", "\"\\nDL1XYZ:snr=")) << r.transcript;
+}
+
 TEST(Scenario, MessagePickup) {
     const SimRun r = simulate("pickup.txt");
     EXPECT_EQ(r.file("B", "Shared/G0ABC"), "See you at 1500 on 10.147  \n");

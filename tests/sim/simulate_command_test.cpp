@@ -130,6 +130,29 @@ TEST_F(SimulateCommand, OnlyAnEarlierOutputIsReplaced) {
     EXPECT_EQ(readFile(work / "mine" / "A" / "photos" / "p.jpg"), "jpeg");
 }
 
+// The transcript is never written through a link in the output folder: a
+// symbolic link makes the folder one the simulator did not leave, and a hard
+// link is replaced by a file of its own.
+TEST_F(SimulateCommand, NothingIsWrittenThroughALink) {
+    write(work / "s.txt", "station A\nrun 1\n");
+    write(dir / "victim.txt", "keep");
+    ASSERT_EQ(run("simulate s.txt --out out").exitCode, 0);
+    fs::remove(work / "out" / "transcript.txt");
+    fs::create_symlink(dir / "victim.txt", work / "out" / "transcript.txt");
+    const Outcome o = run("simulate s.txt --out out");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("holds other files"), std::string::npos) << o.err;
+    EXPECT_EQ(readFile(dir / "victim.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(work / "out" / "transcript.txt"));
+
+    fs::remove(work / "out" / "transcript.txt");
+    fs::create_hard_link(dir / "victim.txt", work / "out" / "transcript.txt");
+    const Outcome again = run("simulate s.txt --out out");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(readFile(dir / "victim.txt"), "keep");
+    EXPECT_EQ(readFile(work / "out" / "transcript.txt"), again.out);
+}
+
 TEST_F(SimulateCommand, SameScenarioAndSeedGiveTheSameTranscriptInAnyFolder) {
     // A file sent and shown (show-file) by the receiver, and the working folder
     // opened (open-folder) by the sender: both name paths.

@@ -3,8 +3,14 @@
 
 #include "tests/station/station_fixture.h"
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+
 #include "selcall/transmit_scheduling.h"
 #include "station/commands.h"
+#include "tests/undeletable_folder.h"
 
 namespace verevav {
 namespace {
@@ -123,6 +129,58 @@ TEST_F(RunModes, QueuedMessageFileIsTakenOnceItStopsGrowing) {
     EXPECT_FALSE(exists("Shared/Data.txt"));
     EXPECT_GE(timers.periodMs(kReplyTimer), 500);
     EXPECT_LT(timers.periodMs(kReplyTimer), 3500);
+}
+
+// A drop file that stays because its folder is read-only is sent once, and
+// the operator is told once; a new text in it is sent again, once.
+TEST_F(RunModes, AQueuedMessageFileThatCannotBeDeletedIsSentOnce) {
+    const std::filesystem::path data = folder / "Shared/Data.txt";
+    std::ofstream(data, std::ios::binary) << "DL1XYZ meet at 1400";
+    std::optional<UndeletableFolder> readOnly(std::in_place, folder / "Shared");
+    if (!readOnly->holds()) GTEST_SKIP() << "no read-only folder can be made here";
+    const auto warnings = [&] {
+        return std::count_if(ui.events.begin(), ui.events.end(), [](const std::string& e) {
+            return e.starts_with("message box: Warning! Shared/Data.txt was sent but cannot be deleted");
+        });
+    };
+    const auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i) dataFileTimerTick(station->protocol);
+    };
+    ticks(20);  // 100 s
+    EXPECT_EQ(transmitWindow.text(), "DL1XYZ meet at 1400");
+    EXPECT_TRUE(exists("Shared/Data.txt"));
+    EXPECT_EQ(warnings(), 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::string sent;
+    };
+    const Change changes[] = {
+        {"new text", [&] { std::ofstream(data, std::ios::binary | std::ios::trunc) << "DL1XYZ QSY 7.040"; },
+         "DL1XYZ QSY 7.040"},
+        {"same size, other text", [&] { std::ofstream(data, std::ios::binary | std::ios::trunc) << "DL1XYZ QSY 7.041"; },
+         "DL1XYZ QSY 7.041"},
+        {"touched only",
+         [&] { std::filesystem::last_write_time(data, std::filesystem::last_write_time(data) + std::chrono::hours(1)); },
+         "DL1XYZ QSY 7.041"},
+    };
+    for (const Change& change : changes) {
+        transmitWindow.replace("");
+        change.make();
+        ticks(20);
+        EXPECT_EQ(transmitWindow.text(), change.sent) << change.what;
+    }
+    EXPECT_EQ(warnings(), 4);
+
+    // Deletable again: taken and gone as usual, without a word.
+    readOnly.reset();
+    transmitWindow.replace("");
+    std::ofstream(data, std::ios::binary | std::ios::trunc) << "DL1XYZ 73";
+    ticks(3);
+    EXPECT_EQ(transmitWindow.text(), "DL1XYZ 73");
+    EXPECT_FALSE(exists("Shared/Data.txt"));
+    EXPECT_EQ(warnings(), 4);
 }
 
 TEST_F(RunModes, SoundingWithAndWithoutText) {

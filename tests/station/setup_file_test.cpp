@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include "selcall/crc8.h"
+#include "selcall/transmit_scheduling.h"
 #include "tests/file_size_limit.h"
 #include "tests/read_file.h"
 #include "tests/station/station_fixture.h"
@@ -297,12 +301,13 @@ TEST_F(SetupFolder, TheLoaderReadsOnlyTheTwentyLines) {
     EXPECT_EQ(v.window.height, 1018);
     EXPECT_EQ(v.profile.soundingMessage, std::string(254, 't') + "z");
 
-    // Linked to an endless file: twenty lines of zero bytes, so empty texts and numbers 0.
+    // Linked to a device, an endless one: not a file, so not read; the
+    // fallback values, and the link stays as it was.
     std::filesystem::remove(file);
     std::filesystem::create_symlink("/dev/zero", file);
     const SetupValues zeros = loadSetupFile(file);
-    EXPECT_EQ(zeros.rig.portName, "");
-    EXPECT_EQ(zeros.rig.baudRate, 0);
+    EXPECT_EQ(zeros.rig.portName, "0");
+    EXPECT_EQ(zeros.rig.baudRate, 9600);
     EXPECT_EQ(zeros.profile.soundingMessage, "");
     EXPECT_EQ(std::filesystem::read_symlink(file), "/dev/zero");
 }
@@ -335,6 +340,36 @@ TEST_F(SetupAtStart, AFolderThatCannotHoldTheFileGivesTheFallback) {
     EXPECT_EQ(v.rig.baudRate, 9600);
     EXPECT_EQ(v.window.width, 943);
     EXPECT_EQ(v.profile.callsign, "");
+}
+
+// A FIFO under the name of a file the station reads or writes at start, from
+// its timers or for what it hears must not hold it up: it is no file, and is
+// passed by as one that cannot be opened. Each case runs in a child process
+// that an alarm ends if it hangs.
+TEST_F(SetupAtStart, AFifoInAFilesPlaceHoldsNothingUp) {
+    const char* const names[] = {"VEZIVUz100_setup.txt", "verevav.ini", "Shared/Short.G0ABC", "Shared/Long.G0ABC",
+                                 "Shared/Data.txt", "Heardlog.txt", "14_12_2026_13_45_10_Messagelog.txt"};
+    std::string setup = defaultSetupText();
+    setup.replace(setup.find("nocall\n"), 6, "G0ABC");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "Shared");
+        std::ofstream(folder / "VEZIVUz100_setup.txt", std::ios::binary) << setup;
+        std::filesystem::remove(folder / name);
+        ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
+        EXPECT_EXIT(
+            {
+                ::alarm(10);
+                start();
+                receiveFrom("DL1XYZ", "G0ABC hello");  // the heard and message logs
+                for (int tick = 0; tick < 3; ++tick) dataFileTimerTick(station->protocol);
+                shutDown(*station);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(std::filesystem::status(folder / name).type(), std::filesystem::file_type::fifo);
+    }
 }
 
 }  // namespace

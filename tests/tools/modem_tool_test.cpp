@@ -7,7 +7,9 @@
 #include <sndfile.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -217,6 +219,28 @@ TEST_F(ModemTool, ChannelFromAPipeAndInPlace) {
     ASSERT_EQ(pipes.exitCode, 0) << pipes.err;
     std::ofstream(file("pipes.wav"), std::ios::binary) << pipes.out;
     EXPECT_EQ(samplesOf(file("pipes.wav")), samplesOf(file("from-file.wav")));
+}
+
+// A sample that is infinite or not a number gives no noise level: channel
+// refuses the input in one line, from a file or a pipe, and writes nothing.
+TEST_F(ModemTool, ChannelRefusesSamplesThatAreNotFiniteNumbers) {
+    const float values[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (float bad : values) {
+        std::vector<float> samples(16000, 0.25f);
+        samples[8000] = bad;
+        writeWav(file("bad.wav"), samples, 1, 8000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        for (const std::string& command :
+             {tool() + " channel --snr -10 " + file("bad.wav").string() + " -o " + file("o.wav").string(),
+              "cat " + file("bad.wav").string() + " | " + tool() + " channel --snr -10 - -o -"}) {
+            const Outcome o = shell(command);
+            EXPECT_EQ(o.exitCode, 2) << bad << ": " << command;
+            EXPECT_NE(o.err.find("at 1.000 s is not a finite number"), std::string::npos) << bad << ": " << o.err;
+            EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+            EXPECT_TRUE(o.out.empty());
+            EXPECT_FALSE(fs::exists(file("o.wav")));
+        }
+    }
 }
 
 // Other encodings and RF64, from files and from pipes (read in order).

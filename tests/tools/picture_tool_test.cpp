@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,69 @@ TEST_F(PictureTool, BadPicturesAreRefusedAndNothingIsSent) {
     const Outcome o = run("picture-decode --mode S " + file("text.png") + " -o " + file("out.png"));
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_FALSE(fs::exists(file("out.png")));
+}
+
+std::string little16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string little32(unsigned v) { return little16(v & 0xFFFF) + little16(v >> 16); }
+
+// A BMP file header and information header for a 24-bit picture, without its rows.
+std::string bmpHeader(unsigned width, unsigned height) {
+    return "BM" + little32(54 + width * height * 3) + little32(0) + little32(54) + little32(40) + little32(width) +
+           little32(height) + little16(1) + little16(24) + little32(0) + little32(0) + little32(2835) +
+           little32(2835) + little32(0) + little32(0);
+}
+
+// A 1 x 1 GIF whose one pixel is palette entry 0, white; its screen may be larger.
+std::string gif(unsigned screenWidth = 1, unsigned screenHeight = 1) {
+    return "GIF89a" + little16(screenWidth) + little16(screenHeight) +
+           std::string("\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;", 25);
+}
+
+// A few bytes of header can declare a picture of gigabytes, and a file cut
+// short is decoded as if the rest were black or grey: both are refused before
+// anything is decoded. Anyone on the air may put such a file into the shared
+// folder and ask for it as a picture.
+TEST_F(PictureTool, HugeOrCutPicturesAreRefusedBeforeDecoding) {
+    std::vector<unsigned char> rgb = rgbBytes(testPicture(32, 24));
+    stbi_write_bmp(file("p.bmp").c_str(), 32, 24, 3, rgb.data());
+    stbi_write_jpg(file("p.jpg").c_str(), 32, 24, 3, rgb.data(), 90);
+    const std::string bmp = readFile(dir / "p.bmp");
+    const std::string jpg = readFile(dir / "p.jpg");
+    // A JPEG with a comment holding an end-of-image marker, cut inside its
+    // picture data: its last bytes look like a whole file's.
+    const std::size_t scan = jpg.find("\xFF\xDA");
+    const std::string jpgCut = jpg.substr(0, scan) + "\xFF\xFE" + std::string("\x00\x04\xFF\xD9", 4) +
+                               jpg.substr(scan, 40);
+    struct Case {
+        std::string name, bytes, says;
+    };
+    const Case cases[] = {
+        {"huge.bmp", bmpHeader(26000, 26000), "too large"},             // 54 bytes for 2 GB of pixels
+        {"wide.bmp", bmpHeader(16000, 2000) + std::string(64, '\0'), "too large"},  // each side fits, not the area
+        {"huge.gif", gif(65535, 65535), "too large"},
+        {"huge.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 26000 +X 26000\n", "not a picture"},
+        {"huge.ppm", "P6\n26000 26000\n255\n", "not a picture"},
+        {"cut.bmp", bmp.substr(0, bmp.size() * 2 / 3), "truncated BMP"},
+        {"cut.gif", gif().substr(0, 33), "truncated GIF"},
+        {"cut2.jpg", jpgCut, "truncated JPEG"},
+    };
+    tools::StbPictureLoader loader;
+    for (const Case& c : cases) {
+        std::ofstream(file(c.name), std::ios::binary) << c.bytes;
+        const LoadedPicture p = loader.decode(file(c.name));
+        EXPECT_FALSE(p.ok()) << c.name;
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << c.name << ": " << p.error;
+    }
+    EXPECT_TRUE(loader.decode(file("p.bmp")).ok());
+    std::ofstream(file("p.gif"), std::ios::binary) << gif();
+    EXPECT_TRUE(loader.decode(file("p.gif")).ok());
+
+    // The tool says so in one line and writes nothing.
+    const Outcome o = run("picture-encode --mode S " + file("huge.bmp") + " -o " + file("out.wav"));
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("too large a picture (26000 x 26000 pixels"), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_FALSE(fs::exists(file("out.wav")));
 }
 
 TEST_F(PictureTool, ReadsPngJpegBmpAndGif) {
