@@ -6,31 +6,39 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/window/text_widgets.h"
+#include "state/regular_file.h"
 
 namespace verevav {
 
 namespace {
 
-constexpr std::streamsize kShownBytes = 1 << 20;  // a received file or a log: at most 1 MiB of it
+constexpr off_t kShownBytes = 1 << 20;  // a received file or a log: at most 1 MiB of it
 
 // At most kShownBytes of a file: its beginning, or its end. Nothing when it
-// cannot be read.
+// cannot be read; a FIFO or a device in the file's place is not waited for.
 std::optional<std::string> readShown(const std::filesystem::path& file, bool end) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    if (end) {
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(size > kShownBytes ? size - kShownBytes : 0);
+    const FileDescriptor fd = openRegularFile(file, O_RDONLY);
+    if (!fd.valid()) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::nullopt;
+    const off_t from = end && info.st_size > kShownBytes ? info.st_size - kShownBytes : 0;
+    std::string bytes(static_cast<std::size_t>(std::min(info.st_size - from, kShownBytes)), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd.get(), bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
     }
-    std::string bytes(static_cast<std::size_t>(kShownBytes), '\0');
-    in.read(bytes.data(), kShownBytes);
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    bytes.resize(got);
     return bytes;
 }
 

@@ -228,6 +228,12 @@ TEST_F(DesktopStarts, MenuItemsAnswerWithoutADesktopOpener) {
     EXPECT_TRUE(none[0].startsWith("Heardlog.txt|No station has been heard yet.")) << none[0].toStdString();
     std::ofstream(station.station().paths.heardLog, std::ios::binary) << "DL1XYZ 14:02 snr=-17 \xe9\n";
     EXPECT_EQ(shownLog(), (std::vector<QString>{QString::fromUtf8("Heardlog.txt|DL1XYZ 14:02 snr=-17 \u00e9\n")}));
+    // A FIFO in the log's place (nothing writes to it) is not waited for.
+    std::filesystem::remove(station.station().paths.heardLog);
+    ASSERT_EQ(::mkfifo(station.station().paths.heardLog.c_str(), 0600), 0);
+    const std::vector<QString> fifo = shownLog();
+    ASSERT_EQ(fifo.size(), 1u);
+    EXPECT_TRUE(fifo[0].startsWith("Heardlog.txt|No station has been heard yet.")) << fifo[0].toStdString();
 
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", folder.path().toUtf8());  // no mixer program on it
