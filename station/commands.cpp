@@ -152,7 +152,13 @@ bool runSettingCommand(Station& station, int command) {
         case kDeepReceiverItem:
             // The program's own choice, kept in its own settings file.
             m.receiver = command == kDeepReceiverItem ? ReceiverKind::Deep : ReceiverKind::Standard;
-            saveOwnSettings(ownSettingsFile(station.paths.workingFolder), OwnSettings{m.receiver});
+            {
+                // The file's other settings stay as they are.
+                const std::filesystem::path file = ownSettingsFile(station.paths.workingFolder);
+                OwnSettings own = loadOwnSettings(file);
+                own.receiver = m.receiver;
+                saveOwnSettings(file, own);
+            }
             break;
         default: return false;
     }

@@ -5,6 +5,18 @@
 #include <system_error>
 
 namespace verevav {
+namespace {
+
+// Decimal digits only, within 0 to the limit.
+std::optional<int> seconds(const std::string& value) {
+    if (value.empty() || value.size() > 7 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int n = std::stoi(value);
+    if (n > kMaxTransmitLimitSeconds) return std::nullopt;
+    return n;
+}
+
+}  // namespace
 
 std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder) {
     return workingFolder / "verevav.ini";
@@ -26,6 +38,7 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file) {
             if (value == "standard") settings.receiver = ReceiverKind::Standard;
             if (value == "deep") settings.receiver = ReceiverKind::Deep;
         }
+        if (key == "transmit_limit_seconds") settings.transmitLimitSeconds = seconds(value);
     }
     return settings;
 }
@@ -34,6 +47,8 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
     std::string text;
     if (settings.receiver)
         text += std::string("receiver=") + (*settings.receiver == ReceiverKind::Deep ? "deep" : "standard") + "\n";
+    if (settings.transmitLimitSeconds)
+        text += "transmit_limit_seconds=" + std::to_string(*settings.transmitLimitSeconds) + "\n";
     std::filesystem::path fresh = file;
     fresh += ".new";
     {

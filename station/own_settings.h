@@ -12,7 +12,12 @@ namespace verevav {
 
 struct OwnSettings {
     std::optional<ReceiverKind> receiver;  // receiver=standard|deep; none: as the station was made
+    // transmit_limit_seconds=N: the longest a transmission may last, 0 for no
+    // limit, at most kMaxTransmitLimitSeconds; none: the station's default.
+    std::optional<int> transmitLimitSeconds{};
 };
+
+inline constexpr int kMaxTransmitLimitSeconds = 2000000;  // some 23 days, in milliseconds still an int
 
 std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder);
 
