@@ -18,7 +18,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/notice_boxes.h"
 #include "app/radio/qt_serial_port.h"
+#include "app/radio/safe_keying.h"
 #include "app/sound/portaudio_streams.h"
 #include "app/picture/qt_picture_loader.h"
 #include "app/window/alert_dialog.h"
@@ -61,7 +63,9 @@ public:
         std::vector<std::int64_t> gapsByMs = std::vector<std::int64_t>(1001, 0);
     };
     const PumpTiming& pumpTiming() const { return timing_; }
-    const PortAudioStreams& sound() const { return audio_; }
+    PortAudioStreams& sound() { return audio_; }
+    // The messages open now (a warning, a lost port, a lost sound device).
+    NoticeBoxes& notices() { return notices_; }
 
 private:
     // StationUi
@@ -85,6 +89,8 @@ private:
     void turn();
     void carryOutRequests();
     void endForSoundError(const SoundError& error);
+    void lookAfterSound();
+    void tellKeyingFailure();
     void runRigDialog(QWidget* owner);
     void runSoundCardDialog();
     void editScreen(int command);
@@ -102,9 +108,11 @@ private:
     QtSerialPort serial_;
     QtPictureLoader pictureLoader_;
     RigKeying radio_;
+    SafeKeying keying_;
     Station station_;
     std::unique_ptr<StationPump> pump_;
     QTimer pumpTimer_;
+    NoticeBoxes notices_;
     std::vector<std::function<void()>> requests_;  // carried out after the turn
     std::vector<QPointer<AlertDialog>> alerts_;    // open ALERT windows
     QPointer<ImageReceiveWindow> receiveWindow_;
