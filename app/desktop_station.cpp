@@ -230,8 +230,7 @@ void DesktopStation::endForSoundError(const SoundError& error) {
     QMessageBox::warning(window_.isVisible() ? &window_ : nullptr, QString::fromStdString(error.caption),
                          QString::fromStdString(error.text + "\n" + error.advice));
     // The program ends with code 1 and without saving: nothing has changed
-    // since the setup file was read, and a file that did not exist is not
-    // made by a program that could not run.
+    // since the setup file was read (or made with the defaults).
     stopped_ = true;
     station_.closed = true;
     audio_.close();
