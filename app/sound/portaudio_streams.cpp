@@ -114,7 +114,8 @@ int PortAudioStreams::watch(std::chrono::steady_clock::time_point now) {
             failed(*s, now);
         }
     }
-    if (failing_ && allWantedRun()) {
+    // Back only once a stream runs again: a pause during an outage is no return.
+    if (failing_ && (receive_.wanted || transmit_.wanted) && allWantedRun()) {
         failing_ = false;
         recovered_ = true;
     }

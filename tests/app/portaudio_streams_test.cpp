@@ -315,6 +315,10 @@ TEST_F(SoundStreams, AServerThatGoesAwayIsTriedUntilItComesBack) {
     EXPECT_FALSE(streams.takeError()) << "told once";
     EXPECT_FALSE(streams.takeRecovered());
     EXPECT_TRUE(streams.failing());
+    streams.stopReceive();  // paused meanwhile: nothing runs, and nothing is back
+    streams.watch(now += 1s);
+    EXPECT_FALSE(streams.takeRecovered());
+    streams.startReceive();
 
     ASSERT_TRUE(server_->start({"cable"})) << server_->error();
     int restarted = 0;
