@@ -215,8 +215,9 @@ void DesktopStation::tellKeyingFailure() {
 }
 
 void DesktopStation::carryOutRequests() {
-    // A request may open a window with its own event loop, under which the
-    // pump turns again and may add requests: take them one at a time.
+    // A request may add requests (a command run from the heard list's menu
+    // does, and a dialog run from a command turns the pump under it): take
+    // them one at a time.
     while (!requests_.empty()) {
         auto request = std::move(requests_.front());
         requests_.erase(requests_.begin());

@@ -5,9 +5,11 @@
 //
 // Each turn of the pump runs the station's timers, queued clicks, received
 // audio and transmit audio (station/pump.h). What a turn asks of the screen
-// that needs an event loop of its own (a message box, a window) is recorded
-// and carried out after the turn, never inside it. The ports themselves are
-// in desktop_ports.cpp.
+// (a message, a window) is recorded and carried out after the turn, never
+// inside it; and since that is still inside the pump timer's slot, which Qt
+// does not call again until it returns, nothing carried out there runs an
+// event loop of its own: messages are boxes that are not modal (NoticeBoxes).
+// The ports themselves are in desktop_ports.cpp.
 
 #include <QElapsedTimer>
 #include <QObject>
