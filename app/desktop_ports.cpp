@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -113,9 +112,7 @@ void DesktopStation::closeRemotePictureSend() {
 }
 
 void DesktopStation::showWarning(const std::string& text, const std::string& caption) {
-    requests_.push_back([this, text, caption] {
-        QMessageBox::warning(&window_, fromWindows1252(caption), fromWindows1252(text));
-    });
+    requests_.push_back([this, text, caption] { notices_.show(fromWindows1252(caption), fromWindows1252(text)); });
 }
 
 void DesktopStation::showReceivedFile(const std::string& path) {

@@ -23,6 +23,8 @@ namespace verevav {
 
 namespace {
 constexpr int kTurnMs = 10;  // the pump's period
+const QString kSoundBackCaption = "Sound";
+const QString kSoundBackText = "The sound device answers again; the station receives.";
 }
 
 DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainWindow& window)
@@ -30,8 +32,10 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
       timers_([this] { return clock_.nsecsElapsed() / 125000; }),  // 8000 samples a second
       audio_(rings_, 0, 0),
       radio_(serial_),
+      keying_(radio_, serial_),
       station_(workingFolder, StationPorts{window.receiveScreen(), window.monitorScreen(), window.transmitWindow(),
-                                           *this, timers_, *this, *this, audio_, radio_}) {
+                                           *this, timers_, *this, *this, audio_, keying_}),
+      notices_(&window) {
     station_.pictureLoader = &pictureLoader_;
     clock_.start();
     pumpTimer_.setTimerType(Qt::PreciseTimer);
@@ -61,12 +65,8 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
     // station goes on receiving and keying does nothing until the port is
     // chosen again.
     connect(&serial_, &QtSerialPort::portLost, this, [this](const QString& reason) {
-        requests_.push_back([this, reason] {
-            QMessageBox::warning(&window_, "Comport Error",
-                                 "The radio's serial port is gone (" + reason +
-                                     "). The station goes on receiving; choose the port again under PTT/CAT.");
-        });
-        QTimer::singleShot(0, this, [this] { carryOutRequests(); });
+        notices_.show("Comport Error", "The radio's serial port is gone (" + reason +
+                                           "). The station goes on receiving; choose the port again under PTT/CAT.");
     });
 }
 
@@ -154,7 +154,8 @@ void DesktopStation::writeTimingReport() const {
     // Silence played while transmitting is a gap in the signal on the air.
     std::fprintf(out, "transmit frames played as silence (ring dry): %lld; received frames lost: %lld\n",
                  static_cast<long long>(rings_.framesSilent.load()), static_cast<long long>(rings_.framesLost.load()));
-    std::fprintf(out, "streams restarted: %d\n", audio_.restarts());
+    std::fprintf(out, "streams restarted: %d; tries to reopen that failed: %d\n", audio_.restarts(),
+                 audio_.failedTries());
     std::fclose(out);
 }
 
@@ -172,16 +173,45 @@ void DesktopStation::turn() {
     pump_->run();
     // A stream that stopped by itself is noticed within a quarter second.
     if (timing_.turns % 25 == 0) audio_.watch();
-    if (auto error = audio_.takeError()) {
-        endForSoundError(*error);
-        return;
-    }
+    lookAfterSound();
+    tellKeyingFailure();
     carryOutRequests();
 }
 
+// A sound device lost while the program runs ends nothing: a transmission
+// stops (the radio unkeyed, as RX does it), the operator is told once, and
+// the streams are tried again until they come back, which is told too.
+void DesktopStation::lookAfterSound() {
+    if (audio_.failing() && station_.flags.runMode == RunMode::Transmitting) pump_->command(kRxButton);
+    if (auto error = audio_.takeError()) {
+        const QString text = QString::fromStdString(error->text + "\n" + error->advice) +
+                             "\nThe radio is unkeyed; the station receives once the sound device answers again.";
+        notices_.show(QString::fromStdString(error->caption), text);
+        std::fprintf(stderr, "verevav: %s: %s; trying again\n", error->caption.c_str(), error->text.c_str());
+    }
+    if (audio_.takeRecovered()) {
+        notices_.close("Portaudio input error");
+        notices_.close("Portaudio output error");
+        notices_.show(kSoundBackCaption, kSoundBackText, QMessageBox::Information);
+        std::fprintf(stderr, "verevav: the sound device answers again\n");
+    }
+}
+
+void DesktopStation::tellKeyingFailure() {
+    if (!radio_.takeFailure()) return;
+    notices_.show("Comport Error",
+                  radio_.state.keyingMode == KeyingMode::Ptt
+                      ? "The serial port refused to set DTR and RTS, so the radio may not switch between transmit and "
+                        "receive. A port without modem lines (a pseudo-terminal, some adapters) cannot key by PTT: "
+                        "choose CAT under PTT/CAT."
+                      : "The serial port did not take the CAT command, so the radio may not switch between transmit "
+                        "and receive. Check the port and the rig under PTT/CAT.");
+}
+
 void DesktopStation::carryOutRequests() {
-    // A request may open a window with its own event loop, under which the
-    // pump turns again and may add requests: take them one at a time.
+    // A request may add requests (a command run from the heard list's menu
+    // does, and a dialog run from a command turns the pump under it): take
+    // them one at a time.
     while (!requests_.empty()) {
         auto request = std::move(requests_.front());
         requests_.erase(requests_.begin());
@@ -189,12 +219,13 @@ void DesktopStation::carryOutRequests() {
     }
 }
 
+// At start only: the pump has not turned yet and no radio is keyed.
 void DesktopStation::endForSoundError(const SoundError& error) {
     pumpTimer_.stop();
     QMessageBox::warning(window_.isVisible() ? &window_ : nullptr, QString::fromStdString(error.caption),
-                         QString::fromStdString(error.text));
-    // The program ends with code 1 and without saving: the devices that
-    // failed are not written over the ones that worked.
+                         QString::fromStdString(error.text + "\n" + error.advice));
+    // The program ends with code 1 and without saving: nothing has changed
+    // since the setup file was read (or made with the defaults).
     stopped_ = true;
     station_.closed = true;
     audio_.close();
@@ -307,6 +338,7 @@ void DesktopStation::editStationText(ProfileText which) {
 void DesktopStation::runRigDialog(QWidget* owner, std::optional<KeyingMode> offered) {
     RigSettingsDialog dialog(owner, station_.rig, radio_.state, serial_, rigDialogPorts(station_.rig), offered);
     const bool applied = dialog.exec() == QDialog::Accepted;
+    radio_.portChanged();
     loadFileCommands(radio_.state, station_.rig);
     if (applied)
         changeOwnSettings(ownSettingsFile(station_.paths.workingFolder),
@@ -318,12 +350,16 @@ void DesktopStation::runSoundCardDialog() {
     const auto chosen = selectSoundCard(deviceEntries(audio_.devices()),
                                         SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice}, &window_);
     if (!chosen) return;
-    station_.modem.inputDevice = chosen->inputEntry;
-    station_.modem.outputDevice = chosen->outputEntry;
     audio_.restart(chosen->inputEntry, chosen->outputEntry);
     if (auto error = audio_.takeError()) {
-        endForSoundError(*error);
-        return;
+        // The station stays on the devices it had, and the setup file keeps them.
+        notices_.show(QString::fromStdString(error->caption),
+                      QString::fromStdString(error->text + "\n" + error->advice) +
+                          "\nThe station goes on with the devices it had.");
+        audio_.restart(station_.modem.inputDevice, station_.modem.outputDevice);
+    } else {
+        station_.modem.inputDevice = chosen->inputEntry;
+        station_.modem.outputDevice = chosen->outputEntry;
     }
     window_.transmitWindow().setFocus();
 }

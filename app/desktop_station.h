@@ -5,9 +5,11 @@
 //
 // Each turn of the pump runs the station's timers, queued clicks, received
 // audio and transmit audio (station/pump.h). What a turn asks of the screen
-// that needs an event loop of its own (a message box, a window) is recorded
-// and carried out after the turn, never inside it. The ports themselves are
-// in desktop_ports.cpp.
+// (a message, a window) is recorded and carried out after the turn, never
+// inside it; and since that is still inside the pump timer's slot, which Qt
+// does not call again until it returns, nothing carried out there runs an
+// event loop of its own: messages are boxes that are not modal (NoticeBoxes).
+// The ports themselves are in desktop_ports.cpp.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,7 +21,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/notice_boxes.h"
 #include "app/radio/qt_serial_port.h"
+#include "app/radio/safe_keying.h"
 #include "app/sound/portaudio_streams.h"
 #include "app/picture/qt_picture_loader.h"
 #include "app/window/alert_dialog.h"
@@ -62,7 +66,9 @@ public:
         std::vector<std::int64_t> gapsByMs = std::vector<std::int64_t>(1001, 0);
     };
     const PumpTiming& pumpTiming() const { return timing_; }
-    const PortAudioStreams& sound() const { return audio_; }
+    PortAudioStreams& sound() { return audio_; }
+    // The messages open now (a warning, a lost port, a lost sound device).
+    NoticeBoxes& notices() { return notices_; }
 
 private:
     // StationUi
@@ -86,6 +92,8 @@ private:
     void turn();
     void carryOutRequests();
     void endForSoundError(const SoundError& error);
+    void lookAfterSound();
+    void tellKeyingFailure();
     void runRigDialog(QWidget* owner, std::optional<KeyingMode> offered);
     void runSoundCardDialog();
     void editScreen(int command);
@@ -103,9 +111,11 @@ private:
     QtSerialPort serial_;
     QtPictureLoader pictureLoader_;
     RigKeying radio_;
+    SafeKeying keying_;
     Station station_;
     std::unique_ptr<StationPump> pump_;
     QTimer pumpTimer_;
+    NoticeBoxes notices_;
     std::vector<std::function<void()>> requests_;  // carried out after the turn
     std::vector<QPointer<AlertDialog>> alerts_;    // open ALERT windows
     QPointer<ImageReceiveWindow> receiveWindow_;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/desktop_station.h"
+#include "app/radio/emergency_unkey.h"
 #include "app/window/main_window.h"
 #include "app/window/resource_names.h"
 #include "app/window/resources.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
                      "Without a display, use verevav-modem: it encodes, decodes and simulates stations offline.\n");
         return 1;
     }
+    // A program that dies while the radio is keyed unkeys it first.
+    verevav::installEmergencyUnkey();
     QApplication app(argc, argv);
     QApplication::setApplicationName("verevav");
     QApplication::setQuitOnLastWindowClosed(false);  // the PTT/CAT dialog may be the only window for a while

@@ -6,24 +6,15 @@
 namespace verevav {
 namespace {
 
-void sendCommand(const RigState& rig, const RigCommand& command, SerialPort& port) {
-    switch (rig.commandForm) {
-        case CommandForm::Binary: port.write(std::string_view(command.bytes.data(), command.bytes.size())); break;
-        case CommandForm::Text:
-            if (!command.text.empty()) port.write(command.text);
-            break;
-        case CommandForm::None: break;
-    }
-}
-
-void key(const RigState& rig, SerialPort& port, bool transmit) {
-    if (!port.isOpen()) return;
+bool key(const RigState& rig, SerialPort& port, bool transmit) {
+    if (!port.isOpen()) return true;
     if (rig.keyingMode == KeyingMode::Ptt) {
-        port.setDtr(transmit);
-        port.setRts(transmit);
-    } else {
-        sendCommand(rig, transmit ? rig.transmitCommand : rig.receiveCommand, port);
+        const bool dtr = port.setDtr(transmit);
+        const bool rts = port.setRts(transmit);
+        return dtr && rts;
     }
+    const std::string bytes = commandBytes(rig, transmit);
+    return bytes.empty() || port.write(bytes);
 }
 
 }  // namespace
@@ -44,8 +35,19 @@ void closeRigPort(SerialPort& port) {
     port.close();
 }
 
-void keyRadio(const RigState& rig, SerialPort& port) { key(rig, port, true); }
+bool keyRadio(const RigState& rig, SerialPort& port) { return key(rig, port, true); }
 
-void unkeyRadio(const RigState& rig, SerialPort& port) { key(rig, port, false); }
+bool unkeyRadio(const RigState& rig, SerialPort& port) { return key(rig, port, false); }
+
+std::string commandBytes(const RigState& rig, bool transmit) {
+    if (rig.keyingMode == KeyingMode::Ptt) return {};
+    const RigCommand& command = transmit ? rig.transmitCommand : rig.receiveCommand;
+    switch (rig.commandForm) {
+        case CommandForm::Binary: return std::string(command.bytes.data(), command.bytes.size());
+        case CommandForm::Text: return command.text;
+        case CommandForm::None: break;
+    }
+    return {};
+}
 
 }  // namespace verevav

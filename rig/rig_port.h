@@ -1,7 +1,7 @@
 #pragma once
 // The rig port: opening and closing it, and keying the radio over it. Keying
-// never blocks and never reports anything: it writes a few bytes or sets two
-// lines, and a port that is not open, or fails, changes nothing.
+// never blocks: it writes a few bytes or sets two lines, and a port that is
+// not open, or fails, changes nothing; a failure is only returned.
 
 #include <string>
 
@@ -23,8 +23,14 @@ void closeRigPort(SerialPort& port);
 
 // Transmit: in PTT mode DTR then RTS raised; in the CAT modes the transmit
 // command written (the whole 80 bytes in Binary form, the text in Text form).
-void keyRadio(const RigState& rig, SerialPort& port);
+// False when the port refused a write or a line change; true when everything
+// went, and when there is no port to key (nothing is tried then).
+bool keyRadio(const RigState& rig, SerialPort& port);
 // Receive: the same with the receive command, or DTR then RTS dropped.
-void unkeyRadio(const RigState& rig, SerialPort& port);
+bool unkeyRadio(const RigState& rig, SerialPort& port);
+
+// The bytes a CAT keying writes for transmit or receive; none in PTT mode or
+// with no command form.
+std::string commandBytes(const RigState& rig, bool transmit);
 
 }  // namespace verevav

@@ -77,6 +77,9 @@ enum TimerId : int {
     // The "Remote Image Send" window's own timers, kept in the same table.
     kPictureEndTimer = 10,   // its timer 0: 100 ms, ends the picture once its last line has begun
     kPictureLoadTimer = 11,  // its timer 1: once, 1 s after opening: load the picture and start
+    // The program's own: runs while transmitting and ends a transmission that
+    // has lasted the transmit limit.
+    kTransmitLimitTimer = 12,
 };
 
 // The main window's timers 0 to 5. Starting a running timer restarts it with

@@ -12,6 +12,15 @@ namespace verevav {
 
 namespace {
 
+// Decimal digits only, within 0 to the limit.
+std::optional<int> seconds(const std::string& value) {
+    if (value.empty() || value.size() > 7 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int n = std::stoi(value);
+    if (n > kMaxTransmitLimitSeconds) return std::nullopt;
+    return n;
+}
+
 struct KeyingName {
     KeyingMode mode;
     const char* name;
@@ -45,6 +54,7 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file) {
             for (const KeyingName& k : kKeyingNames)
                 if (value == k.name) settings.keying = k.mode;
         }
+        if (key == "transmit_limit_seconds") settings.transmitLimitSeconds = seconds(value);
     }
     return settings;
 }
@@ -55,6 +65,8 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
         text += std::string("receiver=") + (*settings.receiver == ReceiverKind::Deep ? "deep" : "standard") + "\n";
     for (const KeyingName& k : kKeyingNames)
         if (settings.keying == k.mode) text += std::string("keying=") + k.name + "\n";
+    if (settings.transmitLimitSeconds)
+        text += "transmit_limit_seconds=" + std::to_string(*settings.transmitLimitSeconds) + "\n";
     std::filesystem::path fresh = file;
     fresh += ".new";
     FileDescriptor out = openRegularFile(fresh, O_WRONLY | O_CREAT | O_TRUNC);

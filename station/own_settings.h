@@ -16,7 +16,12 @@ struct OwnSettings {
     // keying=ptt|cat|cat-from-file: the keying mode last applied in the
     // PTT/CAT dialog, which the dialog offers at the next start.
     std::optional<KeyingMode> keying;
+    // transmit_limit_seconds=N: the longest a transmission may last, 0 for no
+    // limit, at most kMaxTransmitLimitSeconds; none: the station's default.
+    std::optional<int> transmitLimitSeconds{};
 };
+
+inline constexpr int kMaxTransmitLimitSeconds = 2000000;  // some 23 days, in milliseconds still an int
 
 std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder);
 

@@ -20,22 +20,39 @@ public:
     void keyRadio() override {
         keyedWith_ = state;
         keyed_ = true;
-        verevav::keyRadio(state, port_);
+        note(verevav::keyRadio(state, port_));
     }
     void unkeyRadio() override {
-        verevav::unkeyRadio(keyed_ ? keyedWith_ : state, port_);
+        note(verevav::unkeyRadio(keyed_ ? keyedWith_ : state, port_));
         keyed_ = false;
     }
     void closePort() override { closeRigPort(port_); }
     bool keyed() const { return keyed_; }
+    // The state the radio was keyed with: what unkeying will send.
+    const RigState& keyedWith() const { return keyedWith_; }
+
+    // Keying that failed (the port refused a write or a line change) is told
+    // once for each port: true the first time this is asked after a failure.
+    bool takeFailure() {
+        const bool tell = failed_ && !told_;
+        told_ = told_ || tell;
+        failed_ = false;
+        return tell;
+    }
+    // The PTT/CAT dialog opened a port: its failures are told anew.
+    void portChanged() { failed_ = told_ = false; }
 
     SerialPort& port() { return port_; }
     RigState state;  // keying mode and commands, as the PTT/CAT dialog and LoadFileCommands set them
 
 private:
     SerialPort& port_;
+    void note(bool worked) { failed_ = failed_ || !worked; }
+
     RigState keyedWith_;
     bool keyed_ = false;
+    bool failed_ = false;
+    bool told_ = false;
 };
 
 }  // namespace verevav

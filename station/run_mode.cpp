@@ -1,5 +1,7 @@
 #include "station/run_mode.h"
 
+#include <string>
+
 #include "station/call_frame.h"
 #include "station/commands.h"
 #include "station/station.h"
@@ -47,6 +49,7 @@ void startTransmitter(Station& station) {
     station.ports.audio.stopReceive();
     station.ports.radio.keyRadio();
     station.ports.timers.stop(kWaterfallTimer);
+    if (station.transmitLimitSeconds > 0) station.ports.timers.start(kTransmitLimitTimer, station.transmitLimitSeconds * 1000);
 }
 
 void startReceiver(Station& station) {
@@ -60,6 +63,7 @@ void startReceiver(Station& station) {
     station.ports.audio.stopTransmit();
     station.ports.audio.startReceive();
     station.ports.radio.unkeyRadio();
+    station.ports.timers.stop(kTransmitLimitTimer);
     station.ports.timers.start(kWaterfallTimer, station.waterfallIntervalMs);
 }
 
@@ -73,7 +77,18 @@ void pause(Station& station) {
     station.ports.audio.stopReceive();
     station.ports.audio.stopTransmit();
     station.ports.radio.unkeyRadio();
+    station.ports.timers.stop(kTransmitLimitTimer);
     station.ports.timers.stop(kWaterfallTimer);
+}
+
+void transmitLimitReached(Station& station) {
+    station.ports.timers.stop(kTransmitLimitTimer);
+    if (station.flags.runMode != RunMode::Transmitting) return;
+    clickControl(station.clicks, kRxButton);
+    station.ports.ui.showWarning("The transmission was ended after " + std::to_string(station.transmitLimitSeconds) +
+                                     " s, the longest one may last (transmit_limit_seconds in verevav.ini). "
+                                     "The radio is unkeyed and the station receives.",
+                                 kTransmitLimitCaption);
 }
 
 }  // namespace verevav

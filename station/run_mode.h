@@ -17,4 +17,9 @@ void startTransmitter(Station& station);  // 309
 void startReceiver(Station& station);     // 308
 void pause(Station& station);             // 313
 
+// The transmit limit's timer: a transmission that has lasted the limit is
+// ended as RX would end it, and the operator is told why.
+void transmitLimitReached(Station& station);
+inline constexpr const char* kTransmitLimitCaption = "Transmit limit";
+
 }  // namespace verevav

@@ -76,8 +76,9 @@ void startUp(Station& station) {
     station.modem.outputDevice = setup.outputDevice;
     station.profile = setup.profile;
     station.window = setup.window;
-    if (const OwnSettings own = loadOwnSettings(ownSettingsFile(station.paths.workingFolder)); own.receiver)
-        station.modem.receiver = *own.receiver;
+    const OwnSettings own = loadOwnSettings(ownSettingsFile(station.paths.workingFolder));
+    if (own.receiver) station.modem.receiver = *own.receiver;
+    if (own.transmitLimitSeconds) station.transmitLimitSeconds = *own.transmitLimitSeconds;
 
     setListingNames(station.paths, station.profile.callsign, true);
     if (!isNocall(station.profile.callsign)) refreshListings(station.protocol);
@@ -103,6 +104,7 @@ SetupSaveResult shutDown(Station& station) {
     const SetupSaveResult saved = saveSetupFile(station.paths.setupFile, currentSetup(station));
     // Nothing may run after this: no timer, no stream, no pump turn.
     for (int id = kTimestampTimer; id <= kDataFileTimer; ++id) station.ports.timers.stop(id);
+    station.ports.timers.stop(kTransmitLimitTimer);
     station.ports.audio.stopReceive();
     station.ports.audio.stopTransmit();
     // A keyed radio is never left on the air with no one at it.
@@ -151,6 +153,7 @@ void onTimer(Station& station, int timerId) {
         case kWaterfallTimer: station.ports.ui.windowTimerTick(timerId); break;
         case kPictureLoadTimer: pictureLoadTimerTick(station); break;
         case kPictureEndTimer: pictureEndTimerTick(station); break;
+        case kTransmitLimitTimer: transmitLimitReached(station); break;
         default: break;
     }
 }

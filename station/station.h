@@ -21,6 +21,10 @@
 
 namespace verevav {
 
+// The longest picture (mode V, about 1150 s) behind its announcement at the
+// slowest speed, with room to spare.
+inline constexpr int kDefaultTransmitLimitSeconds = 1380;
+
 struct Station {
     Station(const std::filesystem::path& workingFolder, StationPorts ports);
     Station(const Station&) = delete;
@@ -37,6 +41,9 @@ struct Station {
     int waterfallIntervalMs = 100; // menus 412 (50) and 413 (100)
     ClickQueue clicks;             // ClickControl: commands waiting to run, in order
     int transmissions = 0;         // counts the starts of command 309: each has its own audio
+    // The longest a transmission may last before the station ends it; 0: no
+    // limit (verevav.ini, transmit_limit_seconds).
+    int transmitLimitSeconds = kDefaultTransmitLimitSeconds;
     bool closed = false;           // shut down: nothing runs any more
     IfkTransmitter transmitter;
     const std::unique_ptr<Receiver> receiver;

@@ -28,6 +28,8 @@ public:
     bool setRts(bool raised) override;
     void close() override;
     bool isOpen() const override;
+    // The open port's file descriptor; -1 when closed.
+    int handle() const { return isOpen() ? static_cast<int>(port_.handle()) : -1; }
 
 signals:
     // The open port went away; it is closed by the time this arrives.

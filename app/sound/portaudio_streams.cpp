@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <portaudio.h>
+
+#include "app/sound/quiet_libraries.h"
 
 namespace verevav {
 
@@ -42,6 +45,15 @@ int transmitCallback(const void*, void* output, unsigned long frames, const PaSt
 
 }  // namespace
 
+std::string soundAdvice(const DeviceList& devices, int entry) {
+    std::string device;
+    if (entry == 0) device = "the system's default device";
+    else if (entry > 0 && entry <= static_cast<int>(devices.names.size()))
+        device = "\"" + devices.names[static_cast<std::size_t>(entry - 1)] + "\"";
+    else device = "device " + std::to_string(entry) + " of the setup file, which the system does not list";
+    return "Tried " + device + ". Start a sound server, or choose another device in Soundcard > Select soundcard.";
+}
+
 PortAudioStreams::PortAudioStreams(AudioRings& rings, int inputEntry, int outputEntry, SoundOptions options)
     : options_(options), inputEntry_(inputEntry), outputEntry_(outputEntry) {
     receive_.kind = StreamKind::Receive;
@@ -61,6 +73,9 @@ void PortAudioStreams::restart(int inputEntry, int outputEntry) {
     closeStream(receive_);
     closeStream(transmit_);
     receive_.wanted = transmit_.wanted = false;
+    receive_.failures = transmit_.failures = 0;
+    error_.reset();
+    failing_ = recovered_ = false;
     inputEntry_ = inputEntry;
     outputEntry_ = outputEntry;
     // As at start-up: each stream must open and start, then only receive runs.
@@ -88,17 +103,21 @@ int PortAudioStreams::watch(std::chrono::steady_clock::time_point now) {
         }
         if (!dead) continue;
         closeStream(*s);
-        if (open(*s, false) && startStream(*s, false)) {
-            s->failedReopens = 0;
+        if (now < s->nextTry) continue;
+        std::optional<QuietStandardError> quiet;
+        if (s->failures > 0) quiet.emplace();
+        if (openAndStart(*s)) {
+            s->failures = 0;
             ++restarts_;
             ++restarted;
-            continue;
+        } else {
+            failed(*s, now);
         }
-        closeStream(*s);
-        if (++s->failedReopens >= options_.reopenAttempts) {
-            s->wanted = false;
-            recordError(s->kind, s->lastError);
-        }
+    }
+    // Back only once a stream runs again: a pause during an outage is no return.
+    if (failing_ && (receive_.wanted || transmit_.wanted) && allWantedRun()) {
+        failing_ = false;
+        recovered_ = true;
     }
     return restarted;
 }
@@ -109,15 +128,15 @@ std::optional<SoundError> PortAudioStreams::takeError() {
     return e;
 }
 
-int PortAudioStreams::outputLatencyFrames() const {
-    if (!transmit_.stream) return 0;
-    const PaStreamInfo* info = Pa_GetStreamInfo(paStream(transmit_));
-    if (!info) return 0;
-    return static_cast<int>(std::lround(info->outputLatency * options_.sampleRate));
-}
+bool PortAudioStreams::takeRecovered() { return std::exchange(recovered_, false); }
+
+int PortAudioStreams::outputLatencyFrames() const { return outputLatencyFrames_; }
 
 DeviceList PortAudioStreams::devices() {
-    if (!initialised_ && Pa_Initialize() == paNoError) initialised_ = true;
+    if (!initialised_) {
+        silenceSoundLibraries();
+        initialised_ = Pa_Initialize() == paNoError;
+    }
     return initialised_ ? readDeviceList() : DeviceList{};
 }
 
@@ -141,20 +160,21 @@ void PortAudioStreams::stopBehindBack(StreamKind kind) {
     if (s.stream) Pa_AbortStream(paStream(s));
 }
 
-bool PortAudioStreams::initialise(StreamKind kind) {
+bool PortAudioStreams::initialise(Slot& s) {
     if (initialised_) return true;
+    silenceSoundLibraries();
     const PaError err = Pa_Initialize();
-    if (err != paNoError) {
-        recordError(kind, err);
-        return false;
-    }
+    s.lastError = err;
+    if (err != paNoError) return false;
     initialised_ = true;
     return true;
 }
 
-bool PortAudioStreams::open(Slot& s, bool reportErrors) {
+bool PortAudioStreams::open(Slot& s) {
     if (s.stream) return true;
-    if (!initialise(s.kind)) return false;
+    const bool receive = s.kind == StreamKind::Receive;
+    s.entry = receive ? inputEntry_ : outputEntry_;
+    if (!initialise(s)) return false;
     const DeviceList list = readDeviceList();
     PaStreamParameters in{};
     in.device = inputDeviceFor(list, inputEntry_);
@@ -168,34 +188,27 @@ bool PortAudioStreams::open(Slot& s, bool reportErrors) {
     // full-duplex stream (silence played by the receive stream, input read by
     // the transmit stream) gets the sound server's ALSA plugin spinning at
     // most of a core after any stall of a few seconds, and never recovers.
-    const bool receive = s.kind == StreamKind::Receive;
     const PaError err = Pa_OpenStream(&stream, receive ? &in : nullptr, receive ? nullptr : &out, options_.sampleRate,
                                       options_.framesPerBuffer ? options_.framesPerBuffer : paFramesPerBufferUnspecified,
-                                      paNoFlag, s.kind == StreamKind::Receive ? receiveCallback : transmitCallback, &s);
+                                      paNoFlag, receive ? receiveCallback : transmitCallback, &s);
     s.lastError = err;
-    if (err != paNoError) {
-        if (reportErrors) recordError(s.kind, err);
-        return false;
-    }
+    if (err != paNoError) return false;
     s.stream = stream;
+    if (!receive) {
+        if (const PaStreamInfo* info = Pa_GetStreamInfo(stream))
+            outputLatencyFrames_ = static_cast<int>(std::lround(info->outputLatency * options_.sampleRate));
+    }
     return true;
 }
 
-bool PortAudioStreams::startStream(Slot& s, bool reportErrors) {
+bool PortAudioStreams::startStream(Slot& s) {
     const PaError err = Pa_StartStream(paStream(s));
     s.lastError = err;
-    if (err != paNoError && err != paStreamIsNotStopped) {
-        if (reportErrors) recordError(s.kind, err);
-        return false;
-    }
+    if (err != paNoError && err != paStreamIsNotStopped) return false;
     s.callsSeen = s.times.calls();
     s.quietSince = std::chrono::steady_clock::now();
     s.calledSinceStart = false;
     return true;
-}
-
-void PortAudioStreams::stopStream(Slot& s) {
-    if (s.stream) Pa_StopStream(paStream(s));  // a stream already stopped says so; nothing to do
 }
 
 void PortAudioStreams::closeStream(Slot& s) {
@@ -204,33 +217,49 @@ void PortAudioStreams::closeStream(Slot& s) {
     s.stream = nullptr;
 }
 
-void PortAudioStreams::start(Slot& s) {
-    if (!s.stream) {
-        // Opening includes the first start; either failing ends the program.
-        if (!open(s, true)) return;
-        if (!startStream(s, true)) {
-            closeStream(s);
-            return;
-        }
-    } else {
-        // Later failures are left to watch(), which reopens the stream.
-        startStream(s, false);
-    }
-    s.wanted = true;
+bool PortAudioStreams::openAndStart(Slot& s) {
+    if (open(s) && startStream(s)) return true;
+    closeStream(s);
+    return false;
 }
 
+void PortAudioStreams::start(Slot& s) {
+    s.wanted = true;
+    if (s.stream && Pa_IsStreamActive(paStream(s)) == 1) return;
+    closeStream(s);
+    if (openAndStart(s)) s.failures = 0;
+    else failed(s, std::chrono::steady_clock::now());
+}
+
+// Closed, not only stopped: a stream stopped while the sound server went
+// away would hang the program for good when started again (the audio
+// library waits for a callback thread that never comes), and a stream opened
+// afresh costs a few milliseconds.
 void PortAudioStreams::stop(Slot& s) {
     s.wanted = false;
-    stopStream(s);
+    closeStream(s);
 }
 
-void PortAudioStreams::recordError(StreamKind kind, int paError) {
-    if (error_) return;
+void PortAudioStreams::failed(Slot& s, std::chrono::steady_clock::time_point now) {
+    ++s.failures;
+    ++failedTries_;
+    auto wait = options_.firstRetry;
+    for (int i = 1; i < s.failures && wait < options_.retryLimit; ++i) wait *= 2;
+    s.nextTry = now + std::min(wait, options_.retryLimit);
+    if (failing_) return;  // said once an outage
+    failing_ = true;
     SoundError e;
-    e.caption = kind == StreamKind::Receive ? "Portaudio input error" : "Portaudio output error";
-    const PaHostErrorInfo* host = paError == paUnanticipatedHostError ? Pa_GetLastHostErrorInfo() : nullptr;
-    e.text = host && host->errorText && *host->errorText ? host->errorText : Pa_GetErrorText(paError);
+    e.caption = s.kind == StreamKind::Receive ? "Portaudio input error" : "Portaudio output error";
+    const PaHostErrorInfo* host = s.lastError == paUnanticipatedHostError ? Pa_GetLastHostErrorInfo() : nullptr;
+    e.text = host && host->errorText && *host->errorText ? host->errorText : Pa_GetErrorText(s.lastError);
+    e.advice = soundAdvice(initialised_ ? readDeviceList() : DeviceList{}, s.entry);
     error_ = std::move(e);
+}
+
+bool PortAudioStreams::allWantedRun() const {
+    for (const Slot* s : {&receive_, &transmit_})
+        if (s->wanted && (!s->stream || Pa_IsStreamActive(paStream(*s)) != 1)) return false;
+    return true;
 }
 
 }  // namespace verevav

@@ -9,14 +9,17 @@
 //
 // Every other call runs on the UI thread, inside the station's pump among
 // others, so nothing here opens a window: a stream that cannot be opened or
-// started records the error, and the shell takes it (takeError), shows it and
-// ends the program.
+// started records the error, and the shell takes it (takeError) and shows it.
 //
-// Streams open when first started: the station's start-up (start receive, stop
-// it, start transmit, stop it, start receive) opens both and leaves the
-// station receiving. A stream that should run but has stopped by itself, or
-// whose callback has gone quiet, is reopened by watch(), which the shell
-// calls from a timer.
+// A stream is open while it runs: starting opens it afresh, stopping closes it.
+// The station's start-up (start receive, stop it, start transmit, stop it,
+// start receive) tries both and leaves the station receiving. A stream that
+// should run but does not (it stopped by
+// itself, its callback went quiet, or it could not be opened) is reopened by
+// watch(), which the shell calls from a timer, for as long as it takes: a
+// sound server that goes away and comes back is found again. The first
+// failure of such an outage is recorded as an error, once; the end of the
+// outage once more (takeRecovered).
 
 #include <chrono>
 #include <cstdint>
@@ -32,8 +35,12 @@ namespace verevav {
 
 struct SoundError {
     std::string caption;  // "Portaudio input error" or "Portaudio output error"
-    std::string text;
+    std::string text;     // the audio library's text for the error
+    std::string advice;   // one line: the device tried, and what the operator can do
 };
+
+// The advice line for a stream on this entry of the device lists.
+std::string soundAdvice(const DeviceList& devices, int entry);
 
 struct SoundOptions {
     double sampleRate = 8000.0;
@@ -50,8 +57,10 @@ struct SoundOptions {
     std::chrono::milliseconds quietLimit{1000};
     // ... and this long after its stream was started, for the first callback.
     std::chrono::milliseconds firstCallbackLimit{3000};
-    // Reopening that fails this many times in a row is reported as an error.
-    int reopenAttempts = 3;
+    // A stream that could not be reopened is tried again after this long,
+    // twice as long after each further failure, up to retryLimit.
+    std::chrono::milliseconds firstRetry{250};
+    std::chrono::milliseconds retryLimit{2000};
 };
 
 enum class StreamKind { Receive, Transmit };
@@ -73,21 +82,28 @@ public:
     void startTransmit() override;
     void stopTransmit() override;
 
-    // OK in the sound-card dialog: both streams closed and opened again on the
+    // OK in the sound-card dialog: both streams closed and tried again on the
     // new entries, receive left running and transmit stopped.
     void restart(int inputEntry, int outputEntry);
 
     // The shell's timer: reopens and restarts a stream that should run but
-    // does not. Returns how many streams it restarted.
+    // does not, when its next try is due. Returns how many streams it restarted.
     int watch() { return watch(std::chrono::steady_clock::now()); }
     int watch(std::chrono::steady_clock::time_point now);
     int restarts() const { return restarts_; }
+    // Tries to open or start a stream that failed.
+    int failedTries() const { return failedTries_; }
 
-    // The first error not yet taken.
+    // The first error not yet taken: one for each outage.
     std::optional<SoundError> takeError();
+    // While an outage lasts: a stream that should run could not be opened or
+    // started, and watch() keeps trying.
+    bool failing() const { return failing_; }
+    // True once when every stream that should run runs again after an outage.
+    bool takeRecovered();
 
     // Frames at 8000 Hz between the transmit callback and the output, as the
-    // library reports it; 0 while the transmit stream is not open.
+    // library reported it for the last transmit stream opened; 0 before.
     int outputLatencyFrames() const;
 
     // The device lists' source; initialises the library when needed.
@@ -115,22 +131,25 @@ public:
         std::int64_t callsSeen = 0;        // callbacks counted at the last look
         std::chrono::steady_clock::time_point quietSince{};
         bool calledSinceStart = false;
-        int failedReopens = 0;
+        int failures = 0;        // opening or starting failed this many times in a row
+        std::chrono::steady_clock::time_point nextTry{};
         int lastError = 0;       // PaError of the last open or start
+        int entry = 0;           // the device lists' entry it was last opened on
     };
 
 private:
     Slot& slot(StreamKind kind) { return kind == StreamKind::Receive ? receive_ : transmit_; }
     const Slot& slot(StreamKind kind) const { return kind == StreamKind::Receive ? receive_ : transmit_; }
 
-    bool initialise(StreamKind kind);
-    bool open(Slot& s, bool reportErrors);
-    bool startStream(Slot& s, bool reportErrors);
-    void stopStream(Slot& s);
+    bool initialise(Slot& s);
+    bool open(Slot& s);
+    bool startStream(Slot& s);
     void closeStream(Slot& s);
+    bool openAndStart(Slot& s);
     void start(Slot& s);
     void stop(Slot& s);
-    void recordError(StreamKind kind, int paError);
+    void failed(Slot& s, std::chrono::steady_clock::time_point now);
+    bool allWantedRun() const;
 
     SoundOptions options_;
     int inputEntry_;
@@ -139,7 +158,11 @@ private:
     Slot receive_;
     Slot transmit_;
     int restarts_ = 0;
+    int failedTries_ = 0;
+    int outputLatencyFrames_ = 0;
     std::optional<SoundError> error_;
+    bool failing_ = false;
+    bool recovered_ = false;
 };
 
 }  // namespace verevav

@@ -1,13 +1,15 @@
 // The station on the desktop, in one process: real sound streams on a
 // private sound server, the radio on a pseudo-terminal, the window on Qt's
-// offscreen platform. An operator keys the radio by CAT and closes the
-// program while transmitting: the radio must hear the receive command, and
-// the setup file must keep the port.
+// offscreen platform. Whatever goes wrong (the operator closing while
+// transmitting, the sound server dying, a lost or refusing serial port, a
+// stranger's request the station cannot serve), the radio hears the receive
+// command, the station goes on, and the setup file keeps what it held.
 
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QTextBrowser>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QPushButton>
@@ -19,6 +21,8 @@
 #include <functional>
 #include <optional>
 #include <fstream>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 #include "app/desktop_station.h"
@@ -27,6 +31,9 @@
 #include "pty_pair.h"
 #include "rig/port_name.h"
 #include "rig/rig_state.h"
+#include "selcall/header_detection.h"
+#include "station/call_frame.h"
+#include "station/run_mode.h"
 #include "sound_server.h"
 #include "tests/read_file.h"
 
@@ -40,12 +47,12 @@ std::string zeroPadded(std::string bytes) {
     return bytes;
 }
 
-// Answers the dialogs of the start-up as an operator would: "Use CAT" and
-// Apply in the PTT/CAT dialog, OK in any message box (a pty refuses the
-// modem lines, which the dialog reports).
+// Answers the dialogs of the start-up as an operator would: the keying mode
+// and Apply in the PTT/CAT dialog, OK in any modal message box (a pty refuses
+// the modem lines, which the dialog reports).
 class Operator {
 public:
-    Operator() {
+    explicit Operator(KeyingMode mode = KeyingMode::Cat) : mode_(mode) {
         timer_.setInterval(50);
         QObject::connect(&timer_, &QTimer::timeout, [this] { act(); });
         timer_.start();
@@ -59,46 +66,92 @@ private:
             ++messages;
             box->accept();
         } else if (auto* rig = qobject_cast<RigSettingsDialog*>(modal)) {
-            rig->modeButton(KeyingMode::Cat)->click();
+            rig->modeButton(mode_)->click();
             // Apply opens message boxes of its own: clicked from the event loop, so this returns first.
             QMetaObject::invokeMethod(rig->applyButton(), &QPushButton::click, Qt::QueuedConnection);
         }
     }
+    KeyingMode mode_;
     QTimer timer_;
 };
 
-TEST(DesktopStation, ClosingWhileTransmittingUnkeysTheRadioAndSavesTheSetup) {
-    testing::SoundServer air;
-    if (!testing::SoundServer::installed()) GTEST_SKIP() << "pulseaudio is needed";
-    ASSERT_TRUE(air.start()) << air.error();
-    air.route("cable");
-    testing::PtyPair pty;
-    if (!pty.started()) GTEST_SKIP() << "socat is needed";
+// The message boxes on screen with this caption.
+std::vector<QMessageBox*> boxes(const QString& caption) {
+    std::vector<QMessageBox*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->windowTitle() == caption)
+            found.push_back(box);
+    return found;
+}
 
-    QTemporaryDir folder;
-    const std::filesystem::path work = folder.path().toStdString();
-    {
-        // The radio's port and "76,ICOM 7200" chosen before; everything else as new.
+// A station with its radio on a pseudo-terminal (the port and "76,ICOM 7200"
+// chosen before) and its sound on a private sound server.
+class OnTheDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::SoundServer::installed()) GTEST_SKIP() << "pulseaudio is needed";
+        ASSERT_TRUE(air.start()) << air.error();
+        air.route("cable");
+        if (!pty.started()) GTEST_SKIP() << "socat is needed";
+        work = folder.path().toStdString();
         std::ofstream setup(work / "VEZIVUz100_setup.txt");
         setup << pty.programEnd() << "\n9600\nN\n8\n1\n6\n30\nG0TST\n0\n0\nCQ\nhere\n"
               << "FEFE76E01C0001FD\nFEFE76E01C0000FD\n0\n0\n943\n575\nAA99zz30\nNo message\n";
     }
-    MainWindow window;
-    DesktopStation station(work, window);
-    Operator op;
-    ASSERT_EQ(station.start(), DesktopStation::StartResult::Running);
-    EXPECT_EQ(window.windowTitle(), " VEREVAV v1.00  G0TST");
-    EXPECT_TRUE(pty.drain().empty());  // Apply keys nothing
+    // Started as an operator starts it, keying by mode.
+    void start(KeyingMode mode = KeyingMode::Cat) {
+        window = std::make_unique<MainWindow>();
+        station = std::make_unique<DesktopStation>(work, *window);
+        // Closing stops the station as in the program, which then also ends
+        // its event loop: Qt would keep that request in this process and end
+        // the next test's dialogs at once. The desktop scripts see the exit.
+        window->onClose = [this] { station->stop(); };
+        op = std::make_unique<Operator>(mode);
+        ASSERT_EQ(station->start(), DesktopStation::StartResult::Running);
+        modalBoxesAtStart = op->messages;
+        EXPECT_EQ(window->windowTitle(), " VEREVAV v1.00  G0TST");
+        EXPECT_TRUE(pty.drain().empty());  // Apply keys nothing
+        station->command(229);  // TX inhibit off: the silent cable must not count as a busy channel
+    }
+    void transmit(const std::string& text) {
+        station->station().ports.transmitWindow.replace(text);
+        station->command(309);
+        EXPECT_EQ(station->station().flags.runMode, RunMode::Transmitting);
+    }
+    // Closes the window as the operator does; the setup file must keep the callsign.
+    void closeAndCheckTheSetup() {
+        EXPECT_EQ(op->messages, modalBoxesAtStart) << "a modal box stopped the station";
+        window->close();
+        EXPECT_TRUE(station->stopped());
+        EXPECT_NE(readFile(work / "VEZIVUz100_setup.txt").find("\nG0TST\n"), std::string::npos);
+    }
+    void TearDown() override {
+        station.reset();
+        window.reset();
+        op.reset();
+    }
 
-    station.command(229);  // TX inhibit off: the silent cable must not count as a busy channel
-    station.station().ports.transmitWindow.replace("test de G0TST");
-    station.command(309);
-    EXPECT_EQ(pty.read(kRigCommandBytes), zeroPadded("\xFE\xFE\x76\xE0\x1C\x00\x01\xFD"s));
-    EXPECT_EQ(station.station().flags.runMode, RunMode::Transmitting);
+    testing::SoundServer air;
+    testing::PtyPair pty;
+    QTemporaryDir folder;
+    std::filesystem::path work;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DesktopStation> station;
+    std::unique_ptr<Operator> op;  // answers modal boxes, which none of these should open
+    int modalBoxesAtStart = 0;
+};
 
-    window.close();  // as the operator closes it
-    EXPECT_TRUE(station.stopped());
-    EXPECT_EQ(pty.read(kRigCommandBytes), zeroPadded("\xFE\xFE\x76\xE0\x1C\x00\x00\xFD"s));
+const std::string kTransmitFrame = zeroPadded("\xFE\xFE\x76\xE0\x1C\x00\x01\xFD"s);
+const std::string kReceiveFrame = zeroPadded("\xFE\xFE\x76\xE0\x1C\x00\x00\xFD"s);
+
+TEST_F(OnTheDesktop, ClosingWhileTransmittingUnkeysTheRadioAndSavesTheSetup) {
+    start();
+    transmit("test de G0TST");
+    EXPECT_EQ(pty.read(kRigCommandBytes), kTransmitFrame);
+
+    window->close();  // as the operator closes it
+    EXPECT_TRUE(station->stopped());
+    EXPECT_EQ(pty.read(kRigCommandBytes), kReceiveFrame);
     const std::string saved = readFile(work / "VEZIVUz100_setup.txt");
     // The port is kept by a name that opens the same device again.
     struct stat kept {}, used {};
@@ -241,6 +294,121 @@ TEST_F(DesktopStarts, MenuItemsAnswerWithoutADesktopOpener) {
     qputenv("PATH", path);
     EXPECT_EQ(boxes, (std::vector<QString>{"Audio devices"}));
     station.stop();
+}
+
+// The sound server dies in the middle of a transmission: the station goes to
+// receive and unkeys the radio at once, says so once in a box that stops
+// nothing, and goes on; when the server is back it says so and receives.
+TEST_F(OnTheDesktop, ASoundServerLostWhileTransmittingUnkeysAndComesBack) {
+    start();
+    transmit("a long text that the lost sound server cuts short de G0TST");
+    EXPECT_EQ(pty.read(kRigCommandBytes), kTransmitFrame);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return station->sound().isActive(StreamKind::Transmit); }));
+
+    air.stop();
+    EXPECT_EQ(pty.read(kRigCommandBytes), kReceiveFrame);
+    EXPECT_FALSE(station->stopped());
+    EXPECT_EQ(station->station().flags.runMode, RunMode::Receiving);
+    ASSERT_TRUE(testing::processEventsUntil([] { return !boxes("Portaudio output error").empty(); }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_NE(boxes("Portaudio output error").front()->text().toStdString().find("Tried the system's default device"),
+              std::string::npos);
+    testing::settle();
+    EXPECT_EQ(boxes("Portaudio output error").size() + boxes("Portaudio input error").size(), 1u) << "said once";
+
+    ASSERT_TRUE(air.start()) << air.error();
+    air.route("cable");
+    ASSERT_TRUE(testing::processEventsUntil([] { return !boxes("Sound").empty(); }));
+    EXPECT_TRUE(boxes("Portaudio output error").empty());
+    EXPECT_TRUE(station->sound().isActive(StreamKind::Receive));
+    const std::int64_t calls = station->sound().callbackTimes(StreamKind::Receive).calls();
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return station->sound().callbackTimes(StreamKind::Receive).calls() > calls + 10; }));
+    EXPECT_EQ(pty.drain(), "");  // nothing keyed meanwhile
+    closeAndCheckTheSetup();
+}
+
+// A stranger asks for a file of Shared/ as a picture: the station cannot send
+// it and says so in a box. While the box is open the pump goes on turning and
+// the station on receiving; the same request again leaves one box.
+TEST_F(OnTheDesktop, AWarningFromARequestStopsNothing) {
+    start();
+    const auto request = [&] {
+        const std::string framed = framedText("G0TST+[%SShort.G0TST]", "G0ABC", true, true);
+        for (char c : std::string_view(framed).substr(0, framed.size() - 1)) {
+            station->station().receiver->rxHistory.append(c);
+            onDecodedCharacter(station->station().protocol, c);
+        }
+    };
+    // Watches for the box from inside any event loop: the turns and the
+    // received audio while it has been open for a second, then closes it.
+    std::int64_t turnsOpen = -1, samplesOpen = -1, turnsAfter = -1, samplesAfter = -1;
+    bool modal = false;
+    QElapsedTimer open;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto found = boxes("Warning!");
+        if (found.empty() || turnsAfter >= 0) return;
+        if (turnsOpen < 0) {
+            turnsOpen = station->pumpTiming().turns;
+            samplesOpen = station->station().receiver->samplesReceived;
+            modal = QApplication::activeModalWidget() != nullptr;
+            open.start();
+        } else if (open.elapsed() >= 1000) {
+            turnsAfter = station->pumpTiming().turns;
+            samplesAfter = station->station().receiver->samplesReceived;
+            if (modal) found.front()->accept();  // lets a modal box's loop end
+        }
+    });
+    watch.start();
+    request();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return turnsAfter >= 0; }));
+    EXPECT_FALSE(modal);
+    EXPECT_GT(turnsAfter - turnsOpen, 20) << "the pump stood still while the box was open";
+    EXPECT_GT(samplesAfter - samplesOpen, 2000) << "received audio stood still while the box was open";
+    ASSERT_EQ(boxes("Warning!").size(), 1u);
+    const QString text = boxes("Warning!").front()->text();
+    EXPECT_TRUE(text.startsWith("Short.G0TST: ")) << text.toStdString();
+
+    for (int i = 0; i < 3; ++i) {
+        request();
+        testing::processEventsUntil([&] { return !station->station().protocol.picture.send.sendWindowOpen; });
+    }
+    testing::settle();
+    EXPECT_EQ(boxes("Warning!").size(), 1u) << "one box for one text";
+    closeAndCheckTheSetup();
+}
+
+// Keying by PTT on a port without modem lines fails: said once, and the
+// station goes on transmitting and receiving.
+TEST_F(OnTheDesktop, KeyingThatFailsIsToldOnce) {
+    start(KeyingMode::Ptt);
+    for (int i = 0; i < 2; ++i) {
+        transmit("test");
+        station->command(308);
+        testing::settle();
+    }
+    ASSERT_EQ(boxes("Comport Error").size(), 1u);
+    EXPECT_NE(boxes("Comport Error").front()->text().toStdString().find("DTR and RTS"), std::string::npos);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(station->station().flags.runMode, RunMode::Receiving);
+    closeAndCheckTheSetup();
+}
+
+// The far end of the serial line goes away (socat ends, as an adapter pulled
+// out): said once, in a box that stops nothing; keying then does nothing.
+TEST_F(OnTheDesktop, ALostSerialPortIsToldAndTheStationGoesOn) {
+    start();
+    pty.stop();
+    ASSERT_TRUE(testing::processEventsUntil([] { return !boxes("Comport Error").empty(); }));
+    EXPECT_NE(boxes("Comport Error").front()->text().toStdString().find("gone"), std::string::npos);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    transmit("test");
+    station->command(308);
+    testing::settle();
+    EXPECT_EQ(boxes("Comport Error").size(), 1u);
+    closeAndCheckTheSetup();
 }
 
 }  // namespace

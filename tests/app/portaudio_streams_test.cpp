@@ -71,12 +71,14 @@ protected:
     AudioRings rings_;
 };
 
-TEST_F(SoundStreams, StartUpOpensBothAndLeavesOnlyReceiveRunning) {
+// A stream is open only while it runs: one stopped while the sound server
+// went away would hang the program when started again.
+TEST_F(SoundStreams, StartUpTriesBothAndLeavesOnlyReceiveRunning) {
     PortAudioStreams streams(rings_, 0, 0);
     startUp(streams);
     ASSERT_FALSE(streams.takeError()) << "no error expected";
     EXPECT_TRUE(streams.isOpen(StreamKind::Receive));
-    EXPECT_TRUE(streams.isOpen(StreamKind::Transmit));
+    EXPECT_FALSE(streams.isOpen(StreamKind::Transmit));
     EXPECT_TRUE(streams.isActive(StreamKind::Receive));
     EXPECT_FALSE(streams.isActive(StreamKind::Transmit));
     EXPECT_GT(streams.outputLatencyFrames(), 0);
@@ -209,7 +211,7 @@ TEST_F(SoundStreams, RestartReopensBothAndLeavesReceiveRunningEvenWhileTransmitt
     ASSERT_FALSE(streams.takeError());
     EXPECT_TRUE(streams.isActive(StreamKind::Receive));
     EXPECT_FALSE(streams.isActive(StreamKind::Transmit));
-    EXPECT_TRUE(streams.isOpen(StreamKind::Transmit));
+    EXPECT_GT(streams.outputLatencyFrames(), 0) << "the transmit stream was tried";
     EXPECT_TRUE(callbacksRun(streams, StreamKind::Receive));
     streams.watch();
     EXPECT_FALSE(streams.isActive(StreamKind::Transmit)) << "the stopped transmit stream is not revived";
@@ -222,7 +224,7 @@ TEST_F(SoundStreams, AStreamThatCannotOpenRecordsTheErrorOnce) {
         int inputEntry, outputEntry;
         bool transmitFirst;
         const char* caption;
-        bool receiveOpen, transmitOpen;
+        bool receiveOpen, transmitOpened;
     };
     const Case cases[] = {
         {99, 0, false, "Portaudio input error", false, true},
@@ -238,12 +240,102 @@ TEST_F(SoundStreams, AStreamThatCannotOpenRecordsTheErrorOnce) {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->caption, c.caption);
         EXPECT_EQ(error->text, "Invalid device");
+        const int entry = c.receiveOpen ? c.outputEntry : c.inputEntry;
+        EXPECT_EQ(error->advice, "Tried device " + std::to_string(entry) +
+                                     " of the setup file, which the system does not list. Start a sound server, or "
+                                     "choose another device in Soundcard > Select soundcard.");
         EXPECT_FALSE(streams.takeError()) << "taken once";
+        EXPECT_TRUE(streams.failing());
         EXPECT_EQ(streams.isOpen(StreamKind::Receive), c.receiveOpen);
-        EXPECT_EQ(streams.isOpen(StreamKind::Transmit), c.transmitOpen);
-        EXPECT_EQ(streams.watch(), 0) << "a stream that could not open is not retried behind the operator's back";
-        EXPECT_EQ(streams.outputLatencyFrames() > 0, c.transmitOpen);
+        EXPECT_FALSE(streams.isOpen(StreamKind::Transmit));
+        EXPECT_EQ(streams.watch(), 0) << "not tried again at once";
+        EXPECT_EQ(streams.outputLatencyFrames() > 0, c.transmitOpened);
     }
+}
+
+// The advice names the device as the lists show it.
+TEST(SoundAdvice, NamesTheDeviceTried) {
+    const DeviceList devices{{"pulse", "default"}, 1, 1};
+    const std::string what = ". Start a sound server, or choose another device in Soundcard > Select soundcard.";
+    EXPECT_EQ(soundAdvice(devices, 0), "Tried the system's default device" + what);
+    EXPECT_EQ(soundAdvice(devices, 2), "Tried \"default\"" + what);
+    EXPECT_EQ(soundAdvice(devices, 3), "Tried device 3 of the setup file, which the system does not list" + what);
+    EXPECT_EQ(soundAdvice(DeviceList{}, 0), "Tried the system's default device" + what);
+}
+
+// No sound server when the program starts: no device at all, and the
+// message says which device was tried and what to do.
+TEST_F(SoundStreams, WithNoSoundServerTheMessageSaysWhatToDo) {
+    server_->stop();
+    {
+        PortAudioStreams streams(rings_, 0, 0);
+        startUp(streams);
+        const auto error = streams.takeError();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->caption, "Portaudio input error");
+        EXPECT_EQ(error->text, "Invalid device");
+        EXPECT_EQ(error->advice, "Tried the system's default device. Start a sound server, or choose another device "
+                                 "in Soundcard > Select soundcard.");
+    }
+    ASSERT_TRUE(server_->start({"cable"})) << server_->error();
+}
+
+// The sound server goes away while the station transmits and comes back: the
+// loss is told once however long it lasts, the streams are tried again with
+// growing pauses between (never more often than every two seconds once it has
+// lasted), and the return is told once, with the wanted stream running again.
+TEST_F(SoundStreams, AServerThatGoesAwayIsTriedUntilItComesBack) {
+    PortAudioStreams streams(rings_, 0, 0);
+    startUp(streams);
+    streams.startTransmit();
+    streams.stopReceive();
+    ASSERT_TRUE(callbacksRun(streams, StreamKind::Transmit));
+    ASSERT_FALSE(streams.takeError());
+
+    server_->stop();
+    auto now = std::chrono::steady_clock::now();
+    for (auto end = now + 10s; streams.isActive(StreamKind::Transmit) && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
+    now = std::chrono::steady_clock::now();
+    EXPECT_EQ(streams.watch(now), 0);
+    const auto error = streams.takeError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->caption, "Portaudio output error");
+    EXPECT_TRUE(streams.failing());
+
+    // The station goes to receive; the receive stream cannot start either.
+    streams.stopTransmit();
+    streams.startReceive();
+    const int triesBefore = streams.failedTries();
+    for (int quarter = 1; quarter <= 4 * 60; ++quarter) streams.watch(now + quarter * 250ms);  // a minute
+    now += 60s;
+    const int tries = streams.failedTries() - triesBefore;
+    EXPECT_GE(tries, 25);  // every two seconds at most...
+    EXPECT_LE(tries, 40);  // ...not at every look
+    EXPECT_FALSE(streams.takeError()) << "told once";
+    EXPECT_FALSE(streams.takeRecovered());
+    EXPECT_TRUE(streams.failing());
+    streams.stopReceive();  // paused meanwhile: nothing runs, and nothing is back
+    streams.watch(now += 1s);
+    EXPECT_FALSE(streams.takeRecovered());
+    streams.startReceive();
+
+    ASSERT_TRUE(server_->start({"cable"})) << server_->error();
+    int restarted = 0;
+    for (int quarter = 1; quarter <= 12 && !restarted; ++quarter) restarted = streams.watch(now + quarter * 250ms);
+    EXPECT_EQ(restarted, 1);
+    EXPECT_TRUE(streams.takeRecovered());
+    EXPECT_FALSE(streams.takeRecovered()) << "told once";
+    EXPECT_FALSE(streams.failing());
+    EXPECT_TRUE(streams.isActive(StreamKind::Receive));
+    EXPECT_FALSE(streams.isActive(StreamKind::Transmit));
+    EXPECT_TRUE(callbacksRun(streams, StreamKind::Receive));
+    EXPECT_FALSE(streams.takeError());
+
+    // Transmitting again opens the transmit stream anew.
+    streams.startTransmit();
+    EXPECT_TRUE(callbacksRun(streams, StreamKind::Transmit));
+    EXPECT_FALSE(streams.takeError());
 }
 
 }  // namespace

@@ -160,25 +160,30 @@ TEST(Keying, ClosingAfterUnkeyLeavesTheRadioOff) {
     }
 }
 
-// A port that fails while keying: nothing is reported, and keying works
-// again once the port does.
-TEST(Keying, FailuresWhileKeyingChangeNothing) {
+// A port that fails while keying: the failure is returned and changes
+// nothing, and keying works again once the port does.
+TEST(Keying, FailuresWhileKeyingAreReturnedAndChangeNothing) {
     RigSettings settings{"/dev/ttyUSB0", 9600, "N", 8, 1, 15, "", ""};
     RigState rig;
     MemorySerialPort port;
     RigDialog dialog = openRigDialog(settings, std::vector<std::string>{"/dev/ttyUSB0"});
     ASSERT_TRUE(applyRigDialog(dialog, settings, rig, port));
     port.failDtr = port.failRts = true;
-    keyRadio(rig, port);
+    EXPECT_FALSE(keyRadio(rig, port));
     EXPECT_FALSE(port.dtr || port.rts);
+    port.failDtr = false;
+    EXPECT_FALSE(unkeyRadio(rig, port)) << "one of the two lines failed";
 
     chooseKeyingMode(dialog, rig, KeyingMode::Cat);
     port.failWrite = true;
-    keyRadio(rig, port);
+    EXPECT_FALSE(keyRadio(rig, port));
     EXPECT_EQ(port.written, "");
     port.failWrite = false;
-    keyRadio(rig, port);
+    EXPECT_TRUE(keyRadio(rig, port));
     EXPECT_EQ(port.written, frame("00 00 00 01 0F"));
+
+    port.close();
+    EXPECT_TRUE(keyRadio(rig, port)) << "no port: nothing tried, nothing failed";
 }
 
 }  // namespace

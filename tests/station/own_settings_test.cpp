@@ -96,4 +96,35 @@ TEST_F(ReceiverChoice, TheKeyingModeIsKeptBesideTheReceiver) {
     EXPECT_EQ(file("verevav.ini"), "receiver=deep\nkeying=cat-from-file\n");
 }
 
+// The transmit limit is read from the file; a value that is not a whole
+// number of seconds within range leaves the default, and choosing a receiver
+// keeps the line.
+TEST_F(ReceiverChoice, TheTransmitLimitComesFromTheFileAndStaysThere) {
+    EXPECT_EQ(station->transmitLimitSeconds, kDefaultTransmitLimitSeconds);
+    struct Case {
+        const char* text;
+        int limit;
+    };
+    const Case cases[] = {
+        {"transmit_limit_seconds=600\n", 600},
+        {"transmit_limit_seconds=0\r\n", 0},
+        {"transmit_limit_seconds=2000000\n", 2000000},
+        {"transmit_limit_seconds=2000001\n", kDefaultTransmitLimitSeconds},
+        {"transmit_limit_seconds=-5\n", kDefaultTransmitLimitSeconds},
+        {"transmit_limit_seconds=10 min\n", kDefaultTransmitLimitSeconds},
+        {"transmit_limit_seconds=\n", kDefaultTransmitLimitSeconds},
+        {"transmit_limit_seconds=99999999999999999999\n", kDefaultTransmitLimitSeconds},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << c.text;
+        start();
+        EXPECT_EQ(station->transmitLimitSeconds, c.limit) << c.text;
+    }
+
+    std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << "transmit_limit_seconds=600\n";
+    start();
+    runCommand(*station, kDeepReceiverItem);
+    EXPECT_EQ(file("verevav.ini"), "receiver=deep\ntransmit_limit_seconds=600\n");
+}
+
 }  // namespace verevav

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "modem/whole_signal.h"
@@ -12,6 +13,7 @@
 #include "station/commands.h"
 #include "station/memory_ports.h"
 #include "station/pump.h"
+#include "station/run_mode.h"
 #include "station/station.h"
 
 namespace verevav {
@@ -216,6 +218,58 @@ TEST_F(Pump, NothingRunsAfterShutdown) {
     pump->command(kTxButton);
     EXPECT_FALSE(pump->run());
     EXPECT_EQ(station->flags.runMode, RunMode::Receiving);
+}
+
+// No transmission outlasts the transmit limit: past it the station ends it as
+// RX would, within a turn, and says why once; the text left waits, as after RX.
+TEST_F(Pump, ATransmissionThatOutlastsTheLimitIsEndedAndTheOperatorTold) {
+    station->transmitLimitSeconds = 3;
+    transmitWindow.type(std::string(40, 'e'));  // some 50 s at 1 baud
+    pump->command(kTxButton);
+    ASSERT_TRUE(radio.keyed);
+    const std::int64_t start = now;
+    for (int guard = 0; station->flags.runMode == RunMode::Transmitting && guard < 100000; ++guard) soundCard(1);
+    EXPECT_EQ(station->flags.runMode, RunMode::Receiving);
+    EXPECT_FALSE(radio.keyed);
+    EXPECT_FALSE(audio.transmitting);
+    EXPECT_GE(now - start, 3 * 8000);
+    EXPECT_LE(now - start, 3 * 8000 + framesPerBuffer * buffersPerTurn);
+    EXPECT_GT(transmitWindow.length(), 0u);
+    soundCard(5000);  // ten seconds more: said once
+    const auto told = std::count_if(ui.events.begin(), ui.events.end(), [](const std::string& e) {
+        return e.rfind(std::string("message box: ") + kTransmitLimitCaption + " The transmission was ended after 3 s", 0) == 0;
+    });
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(timers.running(kTransmitLimitTimer));
+}
+
+// Each transmission has the whole limit; one that ends before it, by itself,
+// by RX or by Pause, leaves no limit running; 0 is no limit at all.
+TEST_F(Pump, TheLimitCountsEachTransmissionFromItsStart) {
+    station->transmitLimitSeconds = 3;
+    transmitWindow.type(std::string(40, 'e'));
+    for (const int stop : {kRxButton, kPauseButton}) {
+        pump->command(kTxButton);
+        soundCard(2 * 8000 / 16);  // 2 s
+        pump->command(stop);
+        EXPECT_FALSE(timers.running(kTransmitLimitTimer));
+    }
+    pump->command(kTxButton);
+    soundCard(5 * 8000 / 2 / 16);  // 2.5 s: within this transmission's own 3 s
+    EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
+    pump->command(kRxButton);
+
+    station->transmitLimitSeconds = 100;
+    EXPECT_TRUE(transmitsWhole("e"));  // some 20 s at 1 baud
+    EXPECT_FALSE(timers.running(kTransmitLimitTimer));
+
+    station->transmitLimitSeconds = 0;
+    transmitWindow.replace(std::string(40, 'e'));
+    pump->command(kTxButton);
+    EXPECT_FALSE(timers.running(kTransmitLimitTimer));
+    soundCard(10 * 8000 / 16);
+    EXPECT_EQ(station->flags.runMode, RunMode::Transmitting);
+    for (const std::string& e : ui.events) EXPECT_EQ(e.find(kTransmitLimitCaption), std::string::npos) << e;
 }
 
 TEST(TimerTable, ATickMissedWhileTheClockWasHeldUpIsSkipped) {

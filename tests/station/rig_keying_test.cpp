@@ -59,5 +59,29 @@ TEST(RigKeying, TransmitReceiveAndAnExitWhileTransmitting) {
     std::filesystem::remove_all(folder);
 }
 
+// Keying that fails is told once for each port: failures after the first
+// are not told again until the PTT/CAT dialog has opened a port.
+TEST(RigKeying, AFailureIsToldOnceForEachPort) {
+    MemorySerialPort port;
+    ASSERT_TRUE(port.open("/dev/ttyUSB0", {}).opened);
+    RigKeying radio(port);  // PTT
+    radio.keyRadio();
+    radio.unkeyRadio();
+    EXPECT_FALSE(radio.takeFailure());
+
+    port.failDtr = true;
+    radio.keyRadio();
+    radio.unkeyRadio();
+    EXPECT_TRUE(radio.takeFailure());
+    EXPECT_FALSE(radio.takeFailure());
+    radio.keyRadio();
+    EXPECT_FALSE(radio.takeFailure()) << "told once";
+
+    radio.portChanged();
+    EXPECT_FALSE(radio.takeFailure()) << "nothing failed on the new port yet";
+    radio.keyRadio();
+    EXPECT_TRUE(radio.takeFailure());
+}
+
 }  // namespace
 }  // namespace verevav
