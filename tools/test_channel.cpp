@@ -15,19 +15,51 @@ namespace verevav::tools {
 namespace {
 
 constexpr double kNoiseBandwidthHz = 2500.0;
-constexpr int kHilbertHalfLength = 127;  // 255 taps
+constexpr int kLag = AnalyticSignal::kLag;
 
-// Hilbert transformer taps 2/(pi n) for odd n, Blackman-windowed; index 0 is n = -M.
-std::vector<double> hilbertTaps() {
-    const int m = kHilbertHalfLength;
-    std::vector<double> taps(2 * m + 1, 0.0);
-    for (int n = -m; n <= m; ++n) {
-        if (n % 2 == 0) continue;
-        const double x = static_cast<double>(n + m) / (2 * m);
-        const double window = 0.42 - 0.5 * std::cos(2 * std::numbers::pi * x) + 0.08 * std::cos(4 * std::numbers::pi * x);
-        taps[static_cast<std::size_t>(n + m)] = 2.0 / (std::numbers::pi * n) * window;
-    }
+// Hilbert transformer taps 2/(pi n) for odd n, Blackman-windowed; index 0 is n = -kLag.
+const std::vector<double>& hilbertTaps() {
+    static const std::vector<double> taps = [] {
+        const int m = kLag;
+        std::vector<double> t(2 * m + 1, 0.0);
+        for (int n = -m; n <= m; ++n) {
+            if (n % 2 == 0) continue;
+            const double x = static_cast<double>(n + m) / (2 * m);
+            const double window = 0.42 - 0.5 * std::cos(2 * std::numbers::pi * x) + 0.08 * std::cos(4 * std::numbers::pi * x);
+            t[static_cast<std::size_t>(n + m)] = 2.0 / (std::numbers::pi * n) * window;
+        }
+        return t;
+    }();
     return taps;
+}
+
+// A filter that lags by kLag (fading, frequency shift) over a piece of
+// signal: its first kLag outputs, from before the signal, are dropped.
+template <class Filter>
+void throughLagging(Filter& filter, std::span<const float> input, std::int64_t& lagLeft, std::vector<float>& output) {
+    output.clear();
+    for (float sample : input) {
+        const float y = filter.process(sample);
+        if (lagLeft > 0) {
+            --lagLeft;
+            continue;
+        }
+        output.push_back(y);
+    }
+}
+
+// The same over a whole signal, with the silence after it that pushes its
+// last outputs out: the output is as long as the input.
+template <class Filter>
+std::vector<float> wholeThroughLagging(Filter& filter, std::span<const float> input) {
+    std::vector<float> output;
+    output.reserve(input.size());
+    std::int64_t lagLeft = kLag;
+    std::vector<float> piece;
+    throughLagging(filter, input, lagLeft, output);
+    throughLagging(filter, std::vector<float>(kLag, 0.0f), lagLeft, piece);
+    output.insert(output.end(), piece.begin(), piece.end());
+    return output;
 }
 
 double driftRatio(double driftPpm) {
@@ -45,7 +77,7 @@ void requireSignal(double power) {
 
 // Fading has its own random numbers, apart from the noise of the same seed.
 constexpr std::uint64_t kFadingSeedMix = 0x9e3779b97f4a7c15ull;
-constexpr std::size_t kFadingRing = 512;  // the Hilbert lag plus the longest path delay fit in it
+constexpr std::size_t kDelayRing = 64;  // the longest path delay fits in it
 
 }  // namespace
 
@@ -90,19 +122,28 @@ std::complex<double> FadingGain::next() {
     return sum;
 }
 
+std::complex<double> AnalyticSignal::push(float sample) {
+    newest_ = (newest_ + 1) % kLength;
+    inputs_[newest_] = inputs_[newest_ + kLength] = sample;
+    const float* x = inputs_.data() + newest_ + 1;  // from the oldest input (x[0]) to the newest
+    const std::vector<double>& taps = hilbertTaps();
+    double quadrature = 0.0;
+    for (std::size_t k = 0; k < kLength; k += 2)  // the odd taps; the even ones are zero
+        quadrature += taps[k] * x[kLength - 1 - k];
+    return {x[kLag], quadrature};
+}
+
 FadingChannel::FadingChannel(FadingParameters parameters, std::uint64_t seed)
-    : parameters_(parameters),
-      engine_(seed ^ kFadingSeedMix),
-      taps_(hilbertTaps()),
-      history_(kFadingRing, 0.0f),
-      analytic_(kFadingRing) {
+    : parameters_(parameters), engine_(seed ^ kFadingSeedMix), recent_(kDelayRing) {
+    if (parameters.delaySamples < 0 || static_cast<std::size_t>(parameters.delaySamples) >= kDelayRing)
+        throw std::logic_error("FadingChannel: path delay out of range");
     paths_.emplace_back(parameters.spreadHz, engine_);
     paths_.emplace_back(parameters.spreadHz, engine_);
     for (std::size_t p = 0; p < paths_.size(); ++p) gainFrom_[p] = gainTo_[p] = paths_[p].next();
 }
 
 std::complex<double> FadingChannel::gain(int path) {
-    const std::int64_t output = count_ - kHilbertHalfLength;  // index of the sample leaving now
+    const std::int64_t output = count_ - kLag;  // index of the sample leaving now
     const auto p = static_cast<std::size_t>(path);
     constexpr int step = FadingGain::kStepSamples;
     if (output % step == 0) {
@@ -114,16 +155,10 @@ std::complex<double> FadingChannel::gain(int path) {
 }
 
 float FadingChannel::process(float sample) {
-    newest_ = (newest_ + 1) % kFadingRing;
-    history_[newest_] = sample;
-    const auto input = [&](std::size_t ago) { return history_[(newest_ + kFadingRing - ago) % kFadingRing]; };
-    double quadrature = 0.0;
-    for (long k = -kHilbertHalfLength; k <= kHilbertHalfLength; k += 2)
-        quadrature += taps_[static_cast<std::size_t>(k + kHilbertHalfLength)] * input(static_cast<std::size_t>(kHilbertHalfLength + k));
-    const std::size_t centre = (newest_ + kFadingRing - kHilbertHalfLength) % kFadingRing;
-    analytic_[centre] = {input(kHilbertHalfLength), quadrature};
-    const std::complex<double> direct = analytic_[centre];
-    const std::complex<double> delayed = analytic_[(centre + kFadingRing - static_cast<std::size_t>(parameters_.delaySamples)) % kFadingRing];
+    newest_ = (newest_ + 1) % kDelayRing;
+    recent_[newest_] = analytic_.push(sample);
+    const std::complex<double> direct = recent_[newest_];
+    const std::complex<double> delayed = recent_[(newest_ + kDelayRing - static_cast<std::size_t>(parameters_.delaySamples)) % kDelayRing];
     // Each path carries half the power.
     const std::complex<double> out = (gain(0) * direct + gain(1) * delayed) * std::sqrt(0.5);
     ++count_;
@@ -133,13 +168,7 @@ float FadingChannel::process(float sample) {
 std::vector<float> applyFading(std::span<const float> input, FadingProfile profile, std::uint64_t seed) {
     if (profile == FadingProfile::None) return {input.begin(), input.end()};
     FadingChannel channel(fadingParameters(profile), seed);
-    std::vector<float> output;
-    output.reserve(input.size());
-    for (std::size_t i = 0; i < input.size() + kHilbertHalfLength; ++i) {
-        const float y = channel.process(i < input.size() ? input[i] : 0.0f);
-        if (i >= kHilbertHalfLength) output.push_back(y);
-    }
-    return output;
+    return wholeThroughLagging(channel, input);
 }
 
 double GaussianNoise::next() {
@@ -193,38 +222,17 @@ std::vector<float> applyDrift(std::span<const float> input, double driftPpm) {
 // transform) turned by the offset, real part kept. Same length as the input.
 std::vector<float> shiftFrequency(std::span<const float> input, double offsetHz) {
     if (offsetHz == 0.0) return {input.begin(), input.end()};
-    const std::vector<double> taps = hilbertTaps();
-    const long m = kHilbertHalfLength;
-    const long length = static_cast<long>(input.size());
-    const double step = 2 * std::numbers::pi * offsetHz / kSampleRate;
-    std::vector<float> output(input.size());
-    for (long n = 0; n < length; ++n) {
-        double quadrature = 0.0;
-        for (long k = -m; k <= m; k += 2) {  // odd taps only; the even ones are zero
-            const long i = n - k;
-            if (i >= 0 && i < length) quadrature += taps[static_cast<std::size_t>(k + m)] * input[static_cast<std::size_t>(i)];
-        }
-        const double angle = std::fmod(step * static_cast<double>(n), 2 * std::numbers::pi);
-        output[static_cast<std::size_t>(n)] =
-            static_cast<float>(input[static_cast<std::size_t>(n)] * std::cos(angle) - quadrature * std::sin(angle));
-    }
-    return output;
+    FrequencyShifter shifter(offsetHz);
+    return wholeThroughLagging(shifter, input);
 }
 
-FrequencyShifter::FrequencyShifter(double offsetHz)
-    : taps_(hilbertTaps()), history_(2 * kHilbertHalfLength + 1, 0.0f), step_(2 * std::numbers::pi * offsetHz / kSampleRate) {}
+FrequencyShifter::FrequencyShifter(double offsetHz) : step_(2 * std::numbers::pi * offsetHz / kSampleRate) {}
 
 float FrequencyShifter::process(float sample) {
-    const std::size_t size = history_.size();
-    newest_ = (newest_ + 1) % size;
-    history_[newest_] = sample;
-    // The output is the input of kHilbertHalfLength samples ago, turned by the offset.
-    const auto input = [&](std::size_t ago) { return history_[(newest_ + size - ago) % size]; };
-    double quadrature = 0.0;
-    for (long k = -kHilbertHalfLength; k <= kHilbertHalfLength; k += 2)
-        quadrature += taps_[static_cast<std::size_t>(k + kHilbertHalfLength)] * input(static_cast<std::size_t>(kHilbertHalfLength + k));
-    const double angle = std::fmod(step_ * static_cast<double>(count_++ - kHilbertHalfLength), 2 * std::numbers::pi);
-    return static_cast<float>(input(kHilbertHalfLength) * std::cos(angle) - quadrature * std::sin(angle));
+    // The output is the input of kLag samples ago, turned by the offset.
+    const std::complex<double> z = analytic_.push(sample);
+    const double angle = std::fmod(step_ * static_cast<double>(count_++ - kLag), 2 * std::numbers::pi);
+    return static_cast<float>(z.real() * std::cos(angle) - z.imag() * std::sin(angle));
 }
 
 std::vector<float> applyChannel(std::span<const float> input, const ChannelSettings& settings) {
@@ -243,15 +251,10 @@ struct ChannelStream::Impl {
     double ratio = 1.0;
     SRC_STATE* resampler = nullptr;  // none without drift
     std::unique_ptr<FadingChannel> fading;  // none without fading
-    std::int64_t fadingLagLeft = kHilbertHalfLength;  // its first outputs come before the signal
+    std::int64_t fadingLagLeft = kLag;      // its first outputs come before the signal
     std::vector<float> faded;
-    bool shifting = false;           // a frequency offset
-    std::vector<double> taps;
-    double step = 0.0;
-    // The input of the offset from kHilbertHalfLength samples before the next
-    // output sample on; the first of them are the zeros before the signal.
-    std::vector<float> shiftInput = std::vector<float>(kHilbertHalfLength, 0.0f);
-    std::int64_t nextShifted = 0;    // index of the next output sample
+    std::unique_ptr<FrequencyShifter> shifter;  // none without a frequency offset
+    std::int64_t shiftLagLeft = kLag;
     double sigma = 0.0;
     GaussianNoise noise;
     bool finished = false;
@@ -291,39 +294,14 @@ struct ChannelStream::Impl {
         }
     }
 
-    // The offset as shiftFrequency makes it, sample for sample: each output
-    // waits for the kHilbertHalfLength inputs after it.
-    void shift(std::span<const float> input) {
-        const std::size_t m = kHilbertHalfLength;
-        shiftInput.insert(shiftInput.end(), input.begin(), input.end());
-        shifted.clear();
-        std::size_t centre = m;
-        for (; centre + m < shiftInput.size(); ++centre) {
-            double quadrature = 0.0;
-            for (std::size_t k = 0; k <= 2 * m; k += 2)  // odd taps only; the even ones are zero
-                quadrature += taps[k] * shiftInput[centre + m - k];
-            const double angle = std::fmod(step * static_cast<double>(nextShifted++), 2 * std::numbers::pi);
-            shifted.push_back(static_cast<float>(shiftInput[centre] * std::cos(angle) - quadrature * std::sin(angle)));
-        }
-        shiftInput.erase(shiftInput.begin(), shiftInput.begin() + static_cast<long>(centre - m));
-    }
-
     // Fading, offset and noise.
     void emit(std::span<const float> signal, const Sink& sink, bool fade = true) {
         if (fading && fade) {
-            faded.clear();
-            for (float s : signal) {
-                const float y = fading->process(s);
-                if (fadingLagLeft > 0) {
-                    --fadingLagLeft;
-                    continue;
-                }
-                faded.push_back(y);
-            }
+            throughLagging(*fading, signal, fadingLagLeft, faded);
             signal = faded;
         }
-        if (shifting) {
-            shift(signal);
+        if (shifter) {
+            throughLagging(*shifter, signal, shiftLagLeft, shifted);
             signal = shifted;
         }
         out.resize(signal.size());
@@ -344,11 +322,7 @@ ChannelStream::ChannelStream(const ChannelSettings& settings, double signalPower
     }
     if (settings.fading != FadingProfile::None)
         impl_->fading = std::make_unique<FadingChannel>(fadingParameters(settings.fading), settings.seed);
-    if (settings.offsetHz != 0.0) {
-        impl_->shifting = true;
-        impl_->taps = hilbertTaps();
-        impl_->step = 2 * std::numbers::pi * settings.offsetHz / kSampleRate;
-    }
+    if (settings.offsetHz != 0.0) impl_->shifter = std::make_unique<FrequencyShifter>(settings.offsetHz);
 }
 
 ChannelStream::~ChannelStream() = default;
@@ -366,12 +340,12 @@ void ChannelStream::finish(const Sink& sink) {
     impl_->emit(impl_->drifted, sink);
     // Fading holds back its last outputs too.
     if (impl_->fading) {
-        const std::vector<float> silence(kHilbertHalfLength, 0.0f);
+        const std::vector<float> silence(kLag, 0.0f);
         impl_->emit(silence, sink);
     }
     // The offset holds back its last outputs: push them out with the silence after the signal.
-    if (impl_->shifting) {
-        const std::vector<float> silence(kHilbertHalfLength, 0.0f);
+    if (impl_->shifter) {
+        const std::vector<float> silence(kLag, 0.0f);
         impl_->emit(silence, sink, false);  // the silence after the faded signal
     }
 }

@@ -90,17 +90,32 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The analytic signal, a sample at a time: the input and its Hilbert
+// transform (a Blackman-windowed filter of 2 kLag + 1 taps), kLag samples
+// behind the input.
+class AnalyticSignal {
+public:
+    static constexpr int kLag = 127;
+    // Takes the next input sample; gives the analytic sample of the input
+    // kLag samples before it (zero before the first input).
+    std::complex<double> push(float sample);
+
+private:
+    static constexpr std::size_t kLength = 2 * kLag + 1;
+    // The last kLength inputs twice over, so that they always lie in a row.
+    std::array<float, 2 * kLength> inputs_{};
+    std::size_t newest_ = 0;
+};
+
 // A frequency offset applied piece by piece, for signals that are made as
-// they go (the simulator). Its output lags its input by 127 samples.
+// they go (the simulator). Its output lags its input by AnalyticSignal::kLag.
 class FrequencyShifter {
 public:
     explicit FrequencyShifter(double offsetHz);
     float process(float sample);
 
 private:
-    std::vector<double> taps_;
-    std::vector<float> history_;  // the last 255 inputs, as a ring
-    std::size_t newest_ = 0;
+    AnalyticSignal analytic_;
     double step_;
     std::int64_t count_ = 0;
 };
@@ -133,7 +148,7 @@ private:
 // Two fading paths, applied piece by piece. The analytic signal (the input
 // and its Hilbert transform) is multiplied by each path's gain, the second
 // path delayed; the real part is kept. Mean output power equals the input
-// power. Its output lags its input by 127 samples.
+// power. Its output lags its input by AnalyticSignal::kLag.
 class FadingChannel {
 public:
     FadingChannel(FadingParameters parameters, std::uint64_t seed);
@@ -145,9 +160,8 @@ private:
     FadingParameters parameters_;
     std::mt19937_64 engine_;
     std::vector<FadingGain> paths_;
-    std::vector<double> taps_;
-    std::vector<float> history_;  // the last 512 inputs, as a ring
-    std::vector<std::complex<double>> analytic_;  // the last 512 analytic samples
+    AnalyticSignal analytic_;
+    std::vector<std::complex<double>> recent_;  // the last analytic samples, as a ring, for the delayed path
     std::size_t newest_ = 0;
     std::int64_t count_ = 0;
     // Each path's gain steps every FadingGain::kStepSamples and is interpolated between.

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "app/window/resources.h"
 #include "tests/file_size_limit.h"
 #include "tests/read_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace verevav {
 namespace {
@@ -93,9 +93,7 @@ std::string programPage(std::string_view page) {
 // start, and a write that fails leaves no cut page behind.
 TEST_F(Resources, HelpPagesAreWrittenWholeAndMendedWhenCut) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("verevav-help-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const TempFolder folder("verevav-help");
     const fs::path help = folder / "Help";
     const auto installedAsTheProgramHasThem = [&] {
         for (std::string_view page : kHelpPages)
@@ -103,14 +101,14 @@ TEST_F(Resources, HelpPagesAreWrittenWholeAndMendedWhenCut) {
         return true;
     };
 
-    installHelpPages(folder);
+    installHelpPages(folder.path());
     EXPECT_TRUE(installedAsTheProgramHasThem());
 
     // A full disk while the pages are written: none is left cut.
     fs::remove_all(help);
     {
         const FileSizeLimit fullDisk(64);
-        installHelpPages(folder);
+        installHelpPages(folder.path());
     }
     for (const auto& entry : fs::directory_iterator(help))
         EXPECT_EQ(readFile(entry.path()), programPage(entry.path().filename().string())) << entry.path();
@@ -119,11 +117,10 @@ TEST_F(Resources, HelpPagesAreWrittenWholeAndMendedWhenCut) {
     std::ofstream(help / kHelpPages[0], std::ios::trunc);
     const std::string second = programPage(kHelpPages[1]);
     std::ofstream(help / kHelpPages[1], std::ios::binary | std::ios::trunc) << second.substr(0, second.size() / 2);
-    installHelpPages(folder);
+    installHelpPages(folder.path());
     EXPECT_TRUE(installedAsTheProgramHasThem());
     EXPECT_EQ(std::distance(fs::directory_iterator(help), fs::directory_iterator()),
               static_cast<std::ptrdiff_t>(kHelpPages.size()));  // no temporary file left
-    fs::remove_all(folder);
 }
 
 }  // namespace

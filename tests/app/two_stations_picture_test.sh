@@ -11,30 +11,17 @@
 set -euo pipefail
 verevav=$1 shot=${2:-}
 source "$(dirname "$0")/desktop_env.sh"
+source "$(dirname "$0")/two_stations.sh"
 need convert identify
 start_display
 start_air
 start_band_noise
 
-setup_station() {  # folder callsign x
-    mkdir -p "$WORK/$1"
-    printf 'COM0\n9600\nN\n8\n1\n0\n30\n%s\n0\n0\nCQ CQ CQ de %s\nnoplace\nFEFE76E01C0001FD\nFEFE76E01C0000FD\n%s\n0\n943\n575\nAA99zz30\nNo message\n' \
-        "$2" "$2" "$3" >"$WORK/$1/VEZIVUz100_setup.txt"
-}
 # Six-letter callsigns: after a five-letter one the "%" of a request stands
 # where the station looks for the "%" of an announcement.
 setup_station a DL1AAA 0
 setup_station b DL1BBB 960
 
-start_station() {  # folder sink source callsign
-    (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 VEREVAV_TIMING="$WORK/$1.timing" exec "${STATION_PRIORITY[@]}" "$verevav" \
-        >"$WORK/$1.log" 2>&1) &
-    STARTED+=($!)
-    PIDS+=($!)
-    dismiss_rig_dialog
-    wait_window "^ VEREVAV v1.00  $4" 30 >/dev/null
-}
-PIDS=()
 start_station a cable_ab cable_ba.monitor DL1AAA
 start_station b cable_ba cable_ab.monitor DL1BBB
 echo "both stations are up"

@@ -8,27 +8,14 @@
 set -euo pipefail
 verevav=$1 shot=${2:-}
 source "$(dirname "$0")/desktop_env.sh"
+source "$(dirname "$0")/two_stations.sh"
 start_display
 start_air
 start_band_noise
 
-setup_station() {  # folder callsign
-    mkdir -p "$WORK/$1"
-    printf 'COM0\n9600\nN\n8\n1\n0\n30\n%s\n0\n0\nCQ CQ CQ de %s\nnoplace\nFEFE76E01C0001FD\nFEFE76E01C0000FD\n%s\n0\n943\n575\nAA99zz30\nNo message\n' \
-        "$2" "$2" "$3" >"$WORK/$1/VEZIVUz100_setup.txt"
-}
 setup_station a G0AAA 0
 setup_station b G0BBB 960
 
-start_station() {  # folder sink source
-    (cd "$WORK/$1" && PULSE_SINK=$2 PULSE_SOURCE=$3 VEREVAV_TIMING="$WORK/$1.timing" exec "${STATION_PRIORITY[@]}" "$verevav" \
-        >"$WORK/$1.log" 2>&1) &
-    STARTED+=($!)
-    PIDS+=($!)
-    dismiss_rig_dialog
-    wait_window "^ VEREVAV v1.00  $4" 30 >/dev/null
-}
-PIDS=()
 start_station a cable_ab cable_ba.monitor G0AAA
 start_station b cable_ba cable_ab.monitor G0BBB
 echo "both stations are up"

@@ -3,7 +3,6 @@
 // but the rings. Built under ThreadSanitizer by scripts/test.sh --tsan.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "station/memory_ports.h"
 #include "station/pump.h"
 #include "station/station.h"
+#include "tests/support/temp_folder.h"
 
 namespace verevav {
 namespace {
@@ -65,9 +65,7 @@ private:
 };
 
 TEST(AudioThreads, ATransmissionAndReceptionWithARealAudioThread) {
-    const auto folder = std::filesystem::temp_directory_path() / ("verevav-threads-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TempFolder folder("verevav-threads");
     {
         std::int64_t now = 0;
         MemoryPorts memory(now, LocalTime{2026, 12, 14, 13, 45, 10}, 1);
@@ -77,7 +75,7 @@ TEST(AudioThreads, ATransmissionAndReceptionWithARealAudioThread) {
         const StationPorts threaded{ports.receiveScreen, ports.monitorScreen, ports.transmitWindow, ports.ui,
                                     ports.timers,        ports.clock,         ports.random,         card,
                                     ports.radio};
-        Station station(folder, threaded);
+        Station station(folder.path(), threaded);
         startUp(station);
         station.modem.symbolLengthFactor = 1.0f;
         station.flags.txInhibit = false;
@@ -103,7 +101,6 @@ TEST(AudioThreads, ATransmissionAndReceptionWithARealAudioThread) {
         EXPECT_GT(card.callbacks(), 0);
         shutDown(station);
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "rig/port_name.h"
 #include "station/setup_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace verevav {
 namespace {
@@ -28,9 +28,6 @@ const std::string kLongLink2 =
 class PortNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        dev = fs::path("/tmp") / ("verevav-rig-" + std::to_string(::getpid()));
-        byId = dev / "serial" / "by-id";
-        fs::remove_all(dev);
         fs::create_directories(byId);
         for (const char* node : {"ttyUSB0", "ttyUSB2", "ttyUSB10", "ttyACM3", "ttyS0", "tty", "ttyUSBx", "null"})
             std::ofstream(dev / node) << "";
@@ -38,11 +35,12 @@ protected:
         fs::create_symlink("../../ttyACM3", byId / kDottedLink);
         fs::create_symlink("../../ttyUSB2", byId / kLongLink);
     }
-    void TearDown() override { fs::remove_all(dev); }
     std::string at(const fs::path& path) const { return (dev / path).string(); }
 
-    fs::path dev;
-    fs::path byId;
+    // In /tmp whatever TMPDIR says: the stored names must fit the setup file.
+    const TempFolder devFolder{"verevav-rig", "/tmp"};
+    const fs::path dev = devFolder.path();
+    const fs::path byId = dev / "serial" / "by-id";
 };
 
 TEST_F(PortNames, StoredNamesFitTheFileAndOpenTheSameDevice) {

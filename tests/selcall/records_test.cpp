@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tests/read_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,13 +31,12 @@ TEST(Records, HeardRecordSignalReportAndAlertText) {
 }
 
 TEST(Records, ListingsOfTheSharedFolder) {
-    const fs::path dir = fs::temp_directory_path() / ("verevav-listing-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const TempFolder dir("verevav-listing");
     fs::create_directories(dir / "old");
     std::ofstream(dir / "old/a.txt") << "12345";
     std::ofstream(dir / "b.txt") << "xy";
     const auto fixedTime = [](const fs::path&) { return LocalTime{2026, 3, 4, 5, 6, 7}; };
-    produceListings(dir, dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
+    produceListings(dir.path(), dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
     // The short listing is made first, before any long one exists; each shows
     // itself, and the long one shows the short one as just written.
     EXPECT_EQ(readFile(dir / "Short.G0ABC"), "Short.G0ABC\nb.txt\nFolder: old\na.txt\n");
@@ -46,13 +46,13 @@ TEST(Records, ListingsOfTheSharedFolder) {
               "04-03-2026 05:06\t\t2\tb.txt\n"
               "\t\t\t\tFolder: old\n"
               "04-03-2026 05:06\t\t5\ta.txt\n");
-    produceListings(dir, dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
+    produceListings(dir.path(), dir / "Short.G0ABC", dir / "Long.G0ABC", fixedTime);
     EXPECT_EQ(readFile(dir / "Short.G0ABC"), "Long.G0ABC\nShort.G0ABC\nb.txt\nFolder: old\na.txt\n");
-    fs::remove_all(dir);
 }
 
 TEST(Records, RawPeakFileAndItsWrap) {
-    const fs::path file = fs::temp_directory_path() / ("verevav-peaks-" + std::to_string(::getpid()) + ".RS");
+    const TempFolder folder("verevav-peaks");
+    const fs::path file = folder / "peaks.RS";
     PeakLog log;
     writeRawFile(log, file);
     EXPECT_EQ(readFile(file), "");
@@ -64,7 +64,6 @@ TEST(Records, RawPeakFileAndItsWrap) {
     log.append(3200);
     writeRawFile(log, file);
     EXPECT_EQ(readFile(file), "3200,");
-    fs::remove(file);
 }
 
 // A clear empties only what was written since the last one, which must be

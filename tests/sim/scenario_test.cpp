@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/read_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct SimRun {
+    explicit SimRun(const std::string& name) : folder("verevav-sim-" + name), out(folder / "run") {}
+
+    TempFolder folder;  // removed with the run
     fs::path out;
     std::string transcript;
     std::vector<TranscriptLine> lines;
@@ -42,12 +46,11 @@ struct SimRun {
     bool exists(const std::string& station, const std::string& path) const { return fs::exists(out / station / path); }
 };
 
-// Runs the scenario text; its output goes to a folder named after the name and seed.
+// Runs the scenario text; its output goes to a folder of its own, named after the name.
 SimRun simulateText(const std::string& text, const std::string& name, std::uint64_t seed = 0) {
     Scenario scenario = parseScenario(text);
     if (seed) scenario.seed = seed;
-    SimRun run;
-    run.out = fs::temp_directory_path() / ("verevav-sim-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(seed));
+    SimRun run(name);
     VirtualBand band(scenario, run.out);
     band.runScenario();
     run.transcript = band.transcript().text();
@@ -341,9 +344,8 @@ TEST(Scenario, FileActionsSayWhenTheyFindNothingToActOn) {
 }
 
 TEST(Scenario, LinksOutOfTheStationFolderAreRefused) {
-    const fs::path out = fs::temp_directory_path() / ("verevav-sim-" + std::to_string(::getpid()) + "-escape");
+    const TempFolder out("verevav-sim-escape");
     const fs::path outside = out / "outside";
-    fs::remove_all(out);
     fs::create_directories(outside);
     std::ofstream(outside / "secret.txt") << "not for the air";
     VirtualBand band(parseScenario("station A callsign=G0ABC\n"), out / "run");
@@ -369,7 +371,6 @@ TEST(Scenario, LinksOutOfTheStationFolderAreRefused) {
     EXPECT_EQ(band.station("A").transmitWindow.text(), "[kept.txt]kept");
     band.finish();
     EXPECT_FALSE(band.transcript().text().find("not for the air") != std::string::npos);
-    fs::remove_all(out);
 }
 
 TEST(Scenario, SameScenarioAndSeedSameRun) {

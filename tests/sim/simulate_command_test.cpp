@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/read_file.h"
-#include <sys/wait.h>
+#include "tests/support/shell_command.h"
+#include "tests/support/temp_folder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,24 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
 class SimulateCommand : public ::testing::Test {
 protected:
-    fs::path dir;   // everything of the test
-    fs::path work;  // the current folder of the tool
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("verevav-simulate-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        work = dir / "work";
-        fs::create_directories(work);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TempFolder temp{"verevav-simulate"};
+    const fs::path dir = temp.path();  // everything of the test
+    const fs::path work = dir / "work";  // the current folder of the tool
+    void SetUp() override { fs::create_directories(work); }
 
     void write(const fs::path& path, const std::string& text) const {
         fs::create_directories(path.parent_path());
@@ -43,18 +32,13 @@ protected:
 
     // Runs the tool in the work folder.
     Outcome run(const std::string& args) const {
-        const std::string command = "cd " + work.string() + " && " + std::string(VEREVAV_MODEM_TOOL) + " " + args + " </dev/null >" +
-                                    (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(dir / "stdout"), readFile(dir / "stderr")};
+        return runShell("cd " + work.string() + " && " + std::string(VEREVAV_MODEM_TOOL) + " " + args);
     }
 
-    // Every file and folder of the test but the tool's output, as relative paths.
+    // Every file and folder of the test, as relative paths.
     std::set<std::string> tree() const {
         std::set<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(dir)) names.insert(entry.path().lexically_relative(dir).string());
-        names.erase("stdout");
-        names.erase("stderr");
         return names;
     }
 };

@@ -3,7 +3,6 @@
 // the text.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "station/pump.h"
 #include "station/run_mode.h"
 #include "station/station.h"
+#include "tests/support/temp_folder.h"
 
 namespace verevav {
 namespace {
@@ -26,7 +26,8 @@ protected:
     Pump() : MemoryPorts(now, LocalTime{2026, 12, 14, 13, 45, 10}, 1) {}
 
     std::int64_t now = 0;
-    std::filesystem::path folder;
+    TempFolder temp{"verevav-pump"};
+    std::filesystem::path folder = temp.path();
     std::unique_ptr<Station> station;
     std::unique_ptr<AudioRings> ringsOfStation;  // made anew with every station
     std::unique_ptr<StationPump> pump;
@@ -35,11 +36,6 @@ protected:
     int buffersPerTurn = 5;  // a turn every 10 ms
 
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("verevav-pump-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         ringsOfStation = std::make_unique<AudioRings>(16000);
         station = std::make_unique<Station>(folder, ports());
         startUp(*station);
@@ -50,7 +46,9 @@ protected:
     void TearDown() override {
         pump.reset();
         station.reset();
-        std::filesystem::remove_all(folder);
+        // A test that starts over (TearDown, then SetUp) begins in an empty folder.
+        temp = TempFolder("verevav-pump");
+        folder = temp.path();
     }
     AudioRings& rings() { return *ringsOfStation; }
     void makePump(PumpSettings settings) { pump = std::make_unique<StationPump>(*station, timers, rings(), settings); }

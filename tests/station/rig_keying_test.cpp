@@ -2,7 +2,6 @@
 // never leaves it keyed at the end of the program.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -12,14 +11,13 @@
 #include "station/memory_ports.h"
 #include "station/rig_keying.h"
 #include "station/station.h"
+#include "tests/support/temp_folder.h"
 
 namespace verevav {
 namespace {
 
 TEST(RigKeying, TransmitReceiveAndAnExitWhileTransmitting) {
-    const auto folder = std::filesystem::temp_directory_path() / ("verevav-rigkeying-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const TempFolder folder("verevav-rigkeying");
     struct Case { KeyingMode mode; std::vector<std::string> events; };
     const Case cases[] = {
         {KeyingMode::Ptt, {"dtr on", "rts on", "dtr off", "rts off", "dtr on", "rts on",  // TX, RX, TX
@@ -41,7 +39,7 @@ TEST(RigKeying, TransmitReceiveAndAnExitWhileTransmitting) {
         rig.catReceive = "RX;";
         loadFileCommands(radio.state, rig);
         const StationPorts ports = memory.ports();
-        Station station(folder, {ports.receiveScreen, ports.monitorScreen, ports.transmitWindow, ports.ui, ports.timers,
+        Station station(folder.path(), {ports.receiveScreen, ports.monitorScreen, ports.transmitWindow, ports.ui, ports.timers,
                                  ports.clock, ports.random, ports.audio, radio});
         startUp(station);
         station.flags.txInhibit = false;
@@ -56,7 +54,6 @@ TEST(RigKeying, TransmitReceiveAndAnExitWhileTransmitting) {
             EXPECT_EQ(port.written, "TX;RX;TX;RX;");
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 // Keying that fails is told once for each port: failures after the first

@@ -15,6 +15,7 @@
 #include "tests/file_size_limit.h"
 #include "tests/read_file.h"
 #include "tests/station/station_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace verevav {
 namespace {
@@ -195,18 +196,9 @@ TEST(SetupFile, SavedTextsAreClippedAndNeverSpillIntoTheNextLine) {
 // A fresh folder for the setup file alone.
 class SetupFolder : public ::testing::Test {
 protected:
-    std::filesystem::path folder;
-    std::filesystem::path file;
-
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("verevav-setup-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        file = folder / "VEZIVUz100_setup.txt";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    TempFolder temp{"verevav-setup"};
+    const std::filesystem::path folder = temp.path();
+    const std::filesystem::path file = folder / "VEZIVUz100_setup.txt";
 
     std::vector<std::string> entries(const std::filesystem::path& in) const {
         std::vector<std::string> names;

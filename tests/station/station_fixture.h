@@ -3,7 +3,6 @@
 // directly: the protocol without the modem.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "station/run_mode.h"
 #include "station/station.h"
 #include "tests/read_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace verevav {
 
@@ -24,18 +24,11 @@ class StationFixture : public ::testing::Test, protected MemoryPorts {
 protected:
     StationFixture() : MemoryPorts(kTimeStandsStill, LocalTime{2026, 12, 14, 13, 45, 10}, 1) {}
 
-    std::filesystem::path folder;
+    TempFolder temp{"verevav-station"};
+    const std::filesystem::path folder = temp.path();
     std::unique_ptr<Station> station;
 
-    void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("verevav-station-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        start();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { start(); }
 
     // A station as after program start, with the callsign of the setup file in folder.
     void start() {

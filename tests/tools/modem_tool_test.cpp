@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/read_file.h"
+#include "tests/support/shell_command.h"
+#include "tests/support/temp_folder.h"
 #include <samplerate.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,21 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
 class ModemTool : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("verevav-tool-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    TempFolder dir{"verevav-tool"};
 
     fs::path file(const std::string& name) const { return dir / name; }
 
@@ -47,14 +36,7 @@ protected:
     Outcome run(const std::string& args, const std::string& input = "") const { return shell(tool() + " " + args, input); }
 
     // Any shell command, such as a pipeline into the tool.
-    Outcome shell(const std::string& commandLine, const std::string& input = "") const {
-        std::ofstream(dir / "stdin", std::ios::binary) << input;
-        // In a subshell, so that the redirections hold for a whole pipeline.
-        const std::string command = "( " + commandLine + " ) <" + (dir / "stdin").string() +
-                                    " >" + (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(dir / "stdout"), readFile(dir / "stderr")};
-    }
+    Outcome shell(const std::string& commandLine, const std::string& input = "") const { return runShell(commandLine, input); }
 
     // The samples of a WAV file as libsndfile reads them (the left channel).
     static std::vector<float> samplesOf(const fs::path& path) {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stb_image_write.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,17 +14,14 @@
 #include <vector>
 
 #include "tests/read_file.h"
+#include "tests/support/shell_command.h"
+#include "tests/support/temp_folder.h"
 #include "tools/picture_files.h"
 
 namespace verevav {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int exitCode;
-    std::string err;
-};
 
 // A test picture: colour bars over the top half, a grey ramp below.
 RgbPicture testPicture(int w, int h) {
@@ -52,24 +47,16 @@ std::vector<unsigned char> rgbBytes(const RgbPicture& p) {
 
 class PictureTool : public ::testing::Test {
 protected:
-    fs::path dir;
+    TempFolder dir{"verevav-picture"};
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("verevav-picture-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         const RgbPicture p = testPicture(320, 240);
         const std::vector<unsigned char> rgb = rgbBytes(p);
         stbi_write_png(file("in.png").c_str(), 320, 240, 3, rgb.data(), 320 * 3);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string file(const std::string& name) const { return (dir / name).string(); }
 
-    Outcome shell(const std::string& commandLine) const {
-        const std::string command = "( " + commandLine + " ) </dev/null >" + file("stdout") + " 2>" + file("stderr");
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(dir / "stderr")};
-    }
+    Outcome shell(const std::string& commandLine) const { return runShell(commandLine); }
     Outcome run(const std::string& args) const { return shell(std::string(VEREVAV_MODEM_TOOL) + " " + args); }
     static std::string tool() { return VEREVAV_MODEM_TOOL; }
 
@@ -96,7 +83,7 @@ TEST_F(PictureTool, UsageErrors) {
         {"picture-decode --mode V in.wav", "-o"},
     };
     for (const Case& c : cases) {
-        const Outcome o = shell("cd " + dir.string() + " && " + tool() + " " + c.args);
+        const Outcome o = shell("cd " + dir.path().string() + " && " + tool() + " " + c.args);
         EXPECT_EQ(o.exitCode, 2) << c.args;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args << ": " << o.err;
     }

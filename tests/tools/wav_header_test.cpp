@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/wav_file.h"
 
 namespace verevav::tools {
@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 
 // A WAV file of the header and dataBytes of silence, sparse: as large as
 // its header says without taking the disk space.
-fs::path sparseWav(const std::string& name, std::uint64_t dataBytes) {
-    const fs::path path = fs::temp_directory_path() / ("verevav-header-" + std::to_string(::getpid()) + "-" + name);
+fs::path sparseWav(const fs::path& path, std::uint64_t dataBytes) {
     std::ofstream(path, std::ios::binary) << wavHeader(dataBytes);
     fs::resize_file(path, kWavHeaderSize + dataBytes);
     return path;
@@ -39,8 +38,9 @@ TEST(WavHeader, RiffWhileTheSizesFitThenRf64) {
         {kLargestRiffData + 4, SF_FORMAT_RF64},
         {5ull << 30, SF_FORMAT_RF64},
     };
+    const TempFolder folder("verevav-header");
     for (const Case& c : cases) {
-        const fs::path path = sparseWav("sizes.wav", c.dataBytes);
+        const fs::path path = sparseWav(folder / "sizes.wav", c.dataBytes);
         SF_INFO info{};
         SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
         ASSERT_NE(f, nullptr) << c.dataBytes << ": " << sf_strerror(nullptr);
@@ -50,20 +50,16 @@ TEST(WavHeader, RiffWhileTheSizesFitThenRf64) {
         EXPECT_EQ(info.channels, 1);
         EXPECT_EQ(info.samplerate, 8000);
         sf_close(f);
-        fs::remove(path);
     }
 }
 
 // What the tool writes past 4 GiB, it reads back.
 TEST(WavHeader, Rf64FilesAreRead) {
-    const fs::path path = sparseWav("rf64.wav", 5ull << 30);
-    {
-        WavSource source(path.string());
-        std::vector<float> samples(1000, 1.0f);
-        EXPECT_EQ(source.read(samples), samples.size());
-        EXPECT_EQ(samples, std::vector<float>(1000, 0.0f));
-    }
-    fs::remove(path);
+    const TempFolder folder("verevav-header");
+    WavSource source(sparseWav(folder / "rf64.wav", 5ull << 30).string());
+    std::vector<float> samples(1000, 1.0f);
+    EXPECT_EQ(source.read(samples), samples.size());
+    EXPECT_EQ(samples, std::vector<float>(1000, 0.0f));
 }
 
 }  // namespace
