@@ -11,9 +11,9 @@
 
 #include "app/desktop_station.h"
 #include "app/picture/picture_jpeg.h"
-#include "app/window/menu_checks.h"
 #include "app/window/text_window.h"
 #include "selcall/relay_and_alert.h"
+#include "station/commands.h"
 #include "station/picture_windows.h"
 
 namespace verevav {
@@ -113,6 +113,12 @@ void DesktopStation::closeRemotePictureSend() {
 
 void DesktopStation::showWarning(const std::string& text, const std::string& caption) {
     requests_.push_back([this, text, caption] { notices_.show(fromWindows1252(caption), fromWindows1252(text)); });
+}
+
+void DesktopStation::showInformation(const std::string& text, const std::string& caption) {
+    requests_.push_back([this, text, caption] {
+        notices_.show(fromWindows1252(caption), fromWindows1252(text), QMessageBox::Information);
+    });
 }
 
 void DesktopStation::showReceivedFile(const std::string& path) {

@@ -51,10 +51,11 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
         selectHeardListItem(station_, index);
         carryOutRequests();
     };
-    window_.onBrightness = [this](int value) { station_.brightness = value; };
+    window_.onBrightness = [this](int value) { setBrightness(station_, value); };
     window_.transmitWindow().filterKey = [this](std::optional<unsigned char> typed) {
         return transmitKey(typed, station_.flags);
     };
+    bindShellParts();
     connectTextKeysAndRightClicks();
     // The mouse handlers run outside the pump: the notch dialog may open from there.
     bindSpectrumDisplay(window_, station_, [this] {
@@ -88,7 +89,7 @@ DesktopStation::StartResult DesktopStation::start() {
     }
     // The slider holds the brightness within 0 to 100, and the station takes it back from there.
     window_.brightnessSlider().setValue(station_.brightness);
-    station_.brightness = window_.brightnessSlider().value();
+    setBrightness(station_, window_.brightnessSlider().value());
     window_.showHeardList(station_.protocol.heardList.items);
 
     PumpSettings settings;
@@ -232,72 +233,60 @@ void DesktopStation::endForSoundError(const SoundError& error) {
     QCoreApplication::exit(1);
 }
 
+// The door: the shell's part of an action first (its window or dialog), then
+// the core's part, through the pump, so that it never runs inside a turn.
 void DesktopStation::command(int id) {
     if (stopped_) return;
-    switch (id) {
-        case 201: showHeardLog(&window_, station_.paths.heardLog); break;
-        case 202:
-            if (renameHeardLog(station_.paths.heardLog, localTime()))
-                QMessageBox::information(&window_, kHeardLogRenamedCaption, kHeardLogRenamedText);
-            break;
-        case 203:
-            if (const auto file = chooseFileToSend(&window_)) {
-                if (const auto text = fileToSendText(*file)) station_.ports.transmitWindow.insertAtCaret(*text);
-            }
-            break;
-        case 212:
-            openSoundSettings(&window_);
-            window_.transmitWindow().setFocus();
-            break;
-        case 215:
-        case 216:
-        case 224:
-        case 225:
-        case 226: {
-            auto* page = new TextWindow(&window_);
-            page->showPage(station_.paths.workingFolder / "Help" / helpPageName(id));
-            page->show();
-            window_.transmitWindow().setFocus();
-            break;
-        }
-        case 219:
-            showAbout(&window_);
-            window_.transmitWindow().setFocus();
-            break;
-        case 222: launchPlotTool(station_.paths.workingFolder); break;
-        case 328:
-        case 329:
-        case 330:
-        case 331:
-        case 332:
-        case 333: editScreen(id); break;
-        case 4003: runRigDialog(&window_, std::nullopt); break;
-        case 4010: runSoundCardDialog(); break;
-        case 221: editStationText(ProfileText::SoundingMessage); break;
-        case 4050: editStationText(ProfileText::Callsign); break;
-        case 4052: editStationText(ProfileText::Qth); break;
-        case 4053: editStationText(ProfileText::LocatorPower); break;
-        default:
-            if (pump_) pump_->command(id);
-            // A command chosen from the heard list's menu waits in the transmit
-            // window: the keys go there, so Enter sends it.
-            if (id >= 4500 && id <= 4514) window_.transmitWindow().setFocus();
-            break;
+    const OperatorAction* action = operatorAction(id);
+    if (action && action->shell) {
+        if (const auto part = shellParts_.find(id); part != shellParts_.end()) part->second();
+        if (stopped_) return;
+    }
+    if (action && action->run) {
+        if (pump_) pump_->command(id);
+        else runCommand(station_, id);
     }
     carryOutRequests();
 }
 
-void DesktopStation::editScreen(int command) {
-    ScreenWidget& screen = command <= 330 ? window_.receiveScreen() : window_.monitorScreen();
-    switch (command) {
-        case 328:
-        case 331: screen.copy(); break;
-        case 329:
-        case 332: screen.paste(); break;
-        default:
-            if (pump_) pump_->command(kPauseButton);  // reading the whole screen: the station pauses
-            screen.selectAll();
-            break;
+// What the shell does for the actions the core's table marks as its own: the
+// windows, dialogs, clipboard and programs. Every such action has its entry.
+void DesktopStation::bindShellParts() {
+    shellParts_ = {
+        {201, [this] { showHeardLog(&window_, station_.paths.heardLog); }},
+        {203,
+         [this] {
+             if (const auto file = chooseFileToSend(&window_)) insertFileToSend(station_, *file);
+         }},
+        {222, [this] { launchPlotTool(station_.paths.workingFolder); }},
+        {4050, [this] { editStationText(ProfileText::Callsign); }},
+        {4052, [this] { editStationText(ProfileText::Qth); }},
+        {4053, [this] { editStationText(ProfileText::LocatorPower); }},
+        {221, [this] { editStationText(ProfileText::SoundingMessage); }},
+        {212,
+         [this] {
+             openSoundSettings(&window_);
+             focusTransmitWindow();
+         }},
+        {4010, [this] { runSoundCardDialog(); }},
+        {4003, [this] { runRigDialog(&window_, std::nullopt); }},
+        {219,
+         [this] {
+             showAbout(&window_);
+             focusTransmitWindow();
+         }},
+        {328, [this] { window_.receiveScreen().copy(); }},
+        {329, [this] { window_.receiveScreen().paste(); }},
+        {331, [this] { window_.monitorScreen().copy(); }},
+        {332, [this] { window_.monitorScreen().paste(); }},
+    };
+    for (int help : {215, 216, 224, 225, 226}) {
+        shellParts_[help] = [this, help] {
+            auto* page = new TextWindow(&window_);
+            page->showPage(station_.paths.workingFolder / "Help" / helpPageName(help));
+            page->show();
+            focusTransmitWindow();
+        };
     }
 }
 
@@ -323,15 +312,14 @@ void DesktopStation::connectTextKeysAndRightClicks() {
 }
 
 // The dialog runs modally with the pump turning under it. After the callsign
-// dialog the title and the listings follow the callsign, whether it was
-// confirmed or not.
+// dialog the title follows the callsign, whether it was confirmed or not (and
+// the station's part of command 4050 the listings).
 void DesktopStation::editStationText(ProfileText which) {
     StationTextDialog dialog(which, station_.profile, station_.flags);
     dialog.onConfirmed = [this] { window_.transmitWindow().setFocus(); };
     dialog.exec();
     if (stopped_ || which != ProfileText::Callsign) return;
     window_.showCallsign(station_.profile.callsign);
-    callsignChanged(station_);
 }
 
 // The keying mode of every Apply is kept for the next start.
@@ -350,16 +338,12 @@ void DesktopStation::runSoundCardDialog() {
     const auto chosen = selectSoundCard(deviceEntries(audio_.devices()),
                                         SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice}, &window_);
     if (!chosen) return;
-    audio_.restart(chosen->inputEntry, chosen->outputEntry);
-    if (auto error = audio_.takeError()) {
-        // The station stays on the devices it had, and the setup file keeps them.
-        notices_.show(QString::fromStdString(error->caption),
-                      QString::fromStdString(error->text + "\n" + error->advice) +
-                          "\nThe station goes on with the devices it had.");
-        audio_.restart(station_.modem.inputDevice, station_.modem.outputDevice);
-    } else {
-        station_.modem.inputDevice = chosen->inputEntry;
-        station_.modem.outputDevice = chosen->outputEntry;
+    // Devices that do not open are not taken: the station goes back to the ones it had.
+    if (!changeSoundDevices(station_, chosen->inputEntry, chosen->outputEntry)) {
+        if (auto error = audio_.takeError())
+            notices_.show(QString::fromStdString(error->caption),
+                          QString::fromStdString(error->text + "\n" + error->advice) +
+                              "\nThe station goes on with the devices it had.");
     }
     window_.transmitWindow().setFocus();
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     Station& station() { return station_; }
     // An operator's command: a button, a key, a menu or popup item.
     void command(int id);
+    // Whether the shell carries out its part of this action (a window, a dialog).
+    bool hasShellPart(int id) const { return shellParts_.count(id) != 0; }
 
     // How late the pump's turns came, for the benchmarks: the longest gap
     // between two turns, and the gaps counted by whole milliseconds.
@@ -82,6 +85,7 @@ private:
     void openRemotePictureSend(PictureMode mode, const std::string& path) override;
     void closeRemotePictureSend() override;
     void showWarning(const std::string& text, const std::string& caption) override;
+    void showInformation(const std::string& text, const std::string& caption) override;
     void showReceivedFile(const std::string& path) override;
     void openFolder(const std::string& path) override;
     void windowTimerTick(int timerId) override;
@@ -96,7 +100,7 @@ private:
     void tellKeyingFailure();
     void runRigDialog(QWidget* owner, std::optional<KeyingMode> offered);
     void runSoundCardDialog();
-    void editScreen(int command);
+    void bindShellParts();
     void connectTextKeysAndRightClicks();
     void editStationText(ProfileText which);
     void placeWindow();
@@ -116,7 +120,8 @@ private:
     std::unique_ptr<StationPump> pump_;
     QTimer pumpTimer_;
     NoticeBoxes notices_;
-    std::vector<std::function<void()>> requests_;  // carried out after the turn
+    std::map<int, std::function<void()>> shellParts_;  // by command id: what the shell does first
+    std::vector<std::function<void()>> requests_;      // carried out after the turn
     std::vector<QPointer<AlertDialog>> alerts_;    // open ALERT windows
     QPointer<ImageReceiveWindow> receiveWindow_;
     QPointer<RemoteImageSendWindow> sendWindow_;

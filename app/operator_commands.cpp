@@ -6,19 +6,12 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "app/window/resource_names.h"
 #include "app/window/text_window.h"
 #include "state/regular_file.h"
 
 namespace verevav {
-
-namespace {
-constexpr std::size_t kFileToSendBytes = 20000;
-}  // namespace
 
 std::string helpPageName(int command) {
     switch (command) {
@@ -48,26 +41,6 @@ void installHelpPages(const std::filesystem::path& workingFolder) {
         const QByteArray bytes = source.readAll();
         installHelpPage(help / page, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
-}
-
-bool renameHeardLog(const std::filesystem::path& heardLog, const LocalTime& now) {
-    char name[64];
-    std::snprintf(name, sizeof name, "Heardlog_%02d_%02d_%02d_%02d_%02d.txt", now.year, now.month, now.day, now.hour,
-                  now.minute);
-    const std::filesystem::path target = heardLog.parent_path() / name;
-    // A link fails when the name is taken, so an earlier renamed log is never replaced.
-    if (::link(heardLog.c_str(), target.c_str()) != 0) return false;
-    if (::unlink(heardLog.c_str()) != 0) {
-        ::unlink(target.c_str());
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::string> fileToSendText(const std::filesystem::path& file) {
-    const FileRead read = readRegularFile(file, kFileToSendBytes);
-    if (!read.opened) return std::nullopt;
-    return "[" + file.filename().string() + "]" + read.content;
 }
 
 std::optional<std::filesystem::path> chooseFileToSend(QWidget* parent) {

@@ -1,14 +1,12 @@
 #pragma once
-// The commands that the desktop program carries out itself, around the
-// station core: help pages, the About box, the heard log, the file to send,
-// the sound settings and the plot tool.
+// What the desktop program carries out itself around the station core's
+// actions: help pages, the About box, the heard log's window, the file
+// chooser, the sound settings and the plot tool.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "state/station_ports.h"
 
 class QWidget;
 
@@ -24,16 +22,8 @@ void installHelpPages(const std::filesystem::path& workingFolder);
 // One page: true when the target holds a page of its size, or now holds all of it.
 bool installHelpPage(const std::filesystem::path& target, std::string_view page);
 
-// Menu 202: "Heardlog_YYYY_MM_DD_hh_mm.txt" beside it; never replaces a file
-// already there. True when renamed.
-bool renameHeardLog(const std::filesystem::path& heardLog, const LocalTime& now);
-inline constexpr const char* kHeardLogRenamedText = "Heardlog successfully renamed";
-inline constexpr const char* kHeardLogRenamedCaption = "heardlog status";
-
-// Menu 203: what to insert for a chosen file: "[name]" and at most the first
-// 20000 bytes of it. Nothing when it cannot be read.
-std::optional<std::string> fileToSendText(const std::filesystem::path& file);
-// The file chooser of menu 203; nothing when cancelled.
+// The file chooser of menu 203; nothing when cancelled. The station inserts
+// the chosen file (insertFileToSend).
 std::optional<std::filesystem::path> chooseFileToSend(QWidget* parent);
 
 // Menu 201: the heard log in a read-only window; when there is none yet, a

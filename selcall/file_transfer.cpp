@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kAnswerBytes = 4000;
-constexpr std::size_t kFileToSendBytes = 20000;
 
 bool isControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -223,12 +222,6 @@ void fileRequest(SelcallStation& station, std::string_view r) {
         if (reply.empty() && !name.empty()) reply = fileAnswer(station, name, pickup);
     }
     queueReply(station, reply, randomDelay(station));
-}
-
-void insertFileToSend(SelcallStation& station, const std::string& path) {
-    const FileRead file = readRegularFile(path, kFileToSendBytes, Links::Follow);
-    if (!file.opened) return;
-    station.ports.transmitWindow.insertAtCaret("[" + fs::path(path).filename().string() + "]" + file.content);
 }
 
 }  // namespace verevav

@@ -16,8 +16,4 @@ void fileReceipt(SelcallStation& station, std::string_view r);
 // r is what follows the "+": "[name]", or nothing for the requester's own pickup file.
 void fileRequest(SelcallStation& station, std::string_view r);
 
-// Menu "File to send": "[", the file's name, "]" and at most its first 20000
-// bytes, typed at the caret. A file that cannot be read types nothing.
-void insertFileToSend(SelcallStation& station, const std::string& path);
-
 }  // namespace verevav

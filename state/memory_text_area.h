@@ -14,9 +14,12 @@ public:
     void append(std::string_view text, Rgb colour) override {
         text_.append(text);
         colours_.insert(colours_.end(), text.size(), colour);
+        allSelected_ = false;  // the caret went to the end
         if (onAppend) onAppend(text);
     }
+    void selectAll() override { allSelected_ = true; }
     const std::string& text() const { return text_; }
+    bool allSelected() const { return allSelected_; }
     // Colour of each character, in order.
     const std::vector<Rgb>& colours() const { return colours_; }
     void clear() { text_.clear(); colours_.clear(); }
@@ -25,6 +28,7 @@ public:
 private:
     std::string text_;
     std::vector<Rgb> colours_;
+    bool allSelected_ = false;
 };
 
 // A screen nobody looks at: the offline tool and the benchmarks.

@@ -58,6 +58,8 @@ public:
     virtual void closeRemotePictureSend() {}
     // A message box with a warning icon ("Window already open", "Warning!").
     virtual void showWarning(const std::string& text, const std::string& caption) { (void)text, (void)caption; }
+    // A message box with an information icon ("heardlog status").
+    virtual void showInformation(const std::string& text, const std::string& caption) { (void)text, (void)caption; }
     // MSG_RX: a received file is shown read-only (it came from a stranger and
     // is never run); with no file yet, the working folder is opened instead.
     virtual void showReceivedFile(const std::string& path) = 0;
@@ -110,6 +112,13 @@ public:
     // The sound devices to open the streams on, as the setup file numbers
     // them; told at start before the first stream starts.
     virtual void useDevices(int inputDevice, int outputDevice) { (void)inputDevice, (void)outputDevice; }
+    // The operator chose other devices: both streams closed and tried on
+    // these, as at start-up, and receive left running. False when one did not
+    // open (the shell learns why from its sound).
+    virtual bool changeDevices(int inputDevice, int outputDevice) {
+        useDevices(inputDevice, outputDevice);
+        return true;
+    }
     virtual void startReceive() = 0;
     virtual void stopReceive() = 0;
     virtual void startTransmit() = 0;

@@ -28,6 +28,8 @@ public:
     virtual ~TextArea() = default;
     // Caret to the end, the colour on the selection, the text in, scrolled to the caret.
     virtual void append(std::string_view text, Rgb colour) = 0;
+    // "Select All": the whole text selected, for the operator to read or copy.
+    virtual void selectAll() {}
 };
 
 // The transmit window, holding the text that waits to be sent.

@@ -1,11 +1,10 @@
 #include "station/commands.h"
 
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <algorithm>
+#include <type_traits>
 
-#include "selcall/listings.h"
-#include "selcall/transmit_scheduling.h"
+#include "state/regular_file.h"
+#include "station/operator_actions.h"
 #include "station/own_settings.h"
 #include "station/run_mode.h"
 #include "station/station.h"
@@ -19,175 +18,213 @@ void callsignChanged(Station& station) {
 
 namespace {
 
-void toggleActiveMode(Station& station) {
-    if (!station.flags.activeMode) {
-        switchActiveModeOn(station.protocol);
-        return;
-    }
-    station.flags.activeMode = false;
-    StationUi& ui = station.ports.ui;
-    ui.showPicture(kActiveButton, "IMG_BITMAP_SELCAL_OFF");
-    ui.showPicture(kSaveButton, "IMG_BITMAP_SAVE_OFF");
-    ui.showPicture(kSoundButton, "IMG_BITMAP_SOUND_OFF");
-    ui.showPicture(kMsgRxButton, "IMG_BITMAP_MSGRX_OFF");
-    station.ports.timers.stop(kSoundingTimer);
-    station.flags.soundingActive = false;
-    station.flags.emergencySave = false;
-    station.flags.messageToggle = false;
-    station.protocol.selcall.headerSeen = false;
+// A setting of the menus lives in one of three records; a pointer to its
+// member finds it in the station.
+template <typename Member>
+struct MemberOf;
+template <typename Record, typename Value>
+struct MemberOf<Value Record::*> {
+    using RecordType = Record;
+};
+
+template <auto Field, typename S>
+auto& fieldOf(S& station) {
+    using Record = typename MemberOf<decltype(Field)>::RecordType;
+    if constexpr (std::is_same_v<Record, ShellFlags>) return station.flags.*Field;
+    else if constexpr (std::is_same_v<Record, ModemConfig>) return station.modem.*Field;
+    else return station.*Field;
 }
 
-// QTC and QTH: a blank and the canned text at the caret, the button lit for 100 ms.
-void insertCannedText(Station& station, int button, const char* onPicture, const std::string& text) {
-    station.ports.ui.showPicture(button, onPicture);
-    station.ports.timers.start(kButtonResetTimer, 100);
-    station.ports.transmitWindow.insertAtCaret(" " + text);
-    station.ports.ui.focusTransmitWindow();
-}
-
-void toggleEmergencySave(Station& station) {
-    if (!station.flags.activeMode) return;
-    station.flags.emergencySave = !station.flags.emergencySave;
-    station.ports.ui.showPicture(kSaveButton, station.flags.emergencySave ? "IMG_BITMAP_SAVE_ON" : "IMG_BITMAP_SAVE_OFF");
-}
-
-void toggleSounding(Station& station) {
-    if (!station.flags.activeMode) return;
-    if (station.flags.soundingActive) {
-        station.flags.soundingActive = false;
-        station.ports.ui.showPicture(kSoundButton, "IMG_BITMAP_SOUND_OFF");
-        station.ports.timers.stop(kSoundingTimer);
-        return;
-    }
-    station.flags.soundingActive = true;
-    insertSoundingText(station.protocol);
-    station.ports.ui.focusTransmitWindow();
-    station.ports.ui.showPicture(kSoundButton, "IMG_BITMAP_SOUND_ON");
-    clickControl(station.clicks, kTxButton);
-    station.ports.timers.start(kSoundingTimer, station.flags.soundingIntervalMs);
-}
-
-void toggleMessageButton(Station& station) {
-    if (!station.flags.activeMode) return;
-    station.flags.messageToggle = !station.flags.messageToggle;
-    if (station.flags.messageToggle) {
-        station.ports.ui.showPicture(kMsgRxButton, "IMG_BITMAP_MSGRX_OFF");
-        if (station.protocol.lastFilePath.empty()) station.ports.ui.openFolder(station.paths.workingFolder.string());
-        else station.ports.ui.showReceivedFile(station.protocol.lastFilePath);
-    } else {
-        station.ports.ui.showPicture(kMsgRxButton, "IMG_BITMAP_MSGRX_ON");
-    }
-}
-
-// Notch buttons 4701 to 4703: notch 1 green, 2 blue, 3 red.
-void toggleNotch(Station& station, int index) {
-    static constexpr const char* kColours[] = {"GREEN", "BLUE", "RED"};
-    NotchFilter& notch = station.receiver->notches[static_cast<std::size_t>(index)];
-    notch.notchOn = !notch.notchOn;
-    station.ports.ui.showPicture(4701 + index, std::string("IMG_BITMAP_") + kColours[index] +
-                                                   (notch.notchOn ? "_NOTCH_ON" : "_NOTCH_OFF"));
-}
-
-const char* commandCharacter(int command) {
-    switch (command) {
-        case 4500: return "?";
-        case 4501: return "$";
-        case 4502: return "@";
-        case 4503: return "&";
-        case 4504: return "^";
-        case 4505: return "<";
-        case 4506: return ">";
-        case 4507: return "#";
-        case 4508: return "+";
-        case 4509: return "|";
-        case 4511: return "!";
-        case 4512: return "~";
-        case 4513: return "_";
-        case 4514: return "*";
-        default: return nullptr;
-    }
-}
-
-// Menu settings: each sets its record; the shell follows with the check marks.
-bool runSettingCommand(Station& station, int command) {
-    ShellFlags& f = station.flags;
-    ModemConfig& m = station.modem;
-    switch (command) {
-        case 220: f.soundingTextOn = !f.soundingTextOn; break;
-        case 229: f.txInhibit = !f.txInhibit; break;
-        case 230: f.suppressCallsign = !f.suppressCallsign; break;
-        case 325: f.soundingIntervalMs = 60000; break;
-        case 326: f.soundingIntervalMs = 600000; break;
-        case 327: f.soundingIntervalMs = 1800000; break;
-        case 409: m.agcMode = AgcMode::Off; break;
-        case 410: m.agcMode = AgcMode::Fast; break;
-        case 411: m.agcMode = AgcMode::Slow; break;
-        case 412:
-        case 413:
-            station.waterfallIntervalMs = command == 412 ? 50 : 100;
-            station.ports.timers.stop(kWaterfallTimer);
-            station.ports.timers.start(kWaterfallTimer, station.waterfallIntervalMs);
-            break;
-        case 440: m.hitParadeCount = 3; break;
-        case 441: m.hitParadeCount = 6; break;
-        case 445: m.symbolLengthFactor = 1.0f; break;
-        case 446: m.symbolLengthFactor = 2.0f; break;
-        case 447: m.symbolLengthFactor = 4.0f; break;
-        case 449: m.toneSpacing = 3; break;
-        case 450: m.toneSpacing = 4; break;
-        case 418: f.symbolMarker = true; break;
-        case 419: f.symbolMarker = false; break;
-        case 451: f.waterfallBlue = true; break;
-        case 452: f.waterfallBlue = false; break;
-        case 453: f.textColourOn = true; break;
-        case 454: f.textColourOn = false; break;
-        case 460: f.timestampOn = true; break;
-        case 461: f.timestampOn = false; break;
-        case 480: f.replyRetries = 10; break;
-        case 481: f.replyRetries = 20; break;
-        case 482: f.replyRetries = 100; break;
-        case 4100: m.averagingFast = true; break;
-        case 4101: m.averagingFast = false; break;
-        case kStandardReceiverItem:
-        case kDeepReceiverItem:
-            // The program's own choice, kept in its own settings file.
-            m.receiver = command == kDeepReceiverItem ? ReceiverKind::Deep : ReceiverKind::Standard;
-            changeOwnSettings(ownSettingsFile(station.paths.workingFolder),
-                              [&m](OwnSettings& own) { own.receiver = m.receiver; });
-            break;
-        default: return false;
-    }
+// Menu settings: each sets its record and the shell follows with the check
+// marks; each item is checked while its record holds its value.
+template <auto Field, auto Value>
+void choose(Station& station) {
+    auto& field = fieldOf<Field>(station);
+    field = static_cast<std::remove_reference_t<decltype(field)>>(Value);
     station.ports.ui.settingsChanged();
-    return true;
 }
+template <auto Field, auto Value>
+bool chosen(const Station& station) {
+    const auto& field = fieldOf<Field>(station);
+    return field == static_cast<std::remove_cvref_t<decltype(field)>>(Value);
+}
+template <auto Field>
+void flip(Station& station) {
+    fieldOf<Field>(station) = !fieldOf<Field>(station);
+    station.ports.ui.settingsChanged();
+}
+template <auto Field>
+bool isOn(const Station& station) {
+    return fieldOf<Field>(station);
+}
+
+template <auto Field, auto Value>
+constexpr OperatorAction option(int id) {
+    return {id, ActionPlace::Menu, choose<Field, Value>, chosen<Field, Value>};
+}
+template <auto Field>
+constexpr OperatorAction toggle(int id) {
+    return {id, ActionPlace::Menu, flip<Field>, isOn<Field>};
+}
+
+// Timer 3 starts again at once with the new interval, in every run mode.
+template <int IntervalMs>
+void waterfallSpeed(Station& station) {
+    station.waterfallIntervalMs = IntervalMs;
+    station.ports.timers.stop(kWaterfallTimer);
+    station.ports.timers.start(kWaterfallTimer, IntervalMs);
+    station.ports.ui.settingsChanged();
+}
+
+// The program's own choice of receiver, kept in its own settings file.
+template <ReceiverKind Kind>
+void useReceiver(Station& station) {
+    station.modem.receiver = Kind;
+    changeOwnSettings(ownSettingsFile(station.paths.workingFolder), [](OwnSettings& own) { own.receiver = Kind; });
+    station.ports.ui.settingsChanged();
+}
+
+// A command popup item: its character at the caret, then the caret to the
+// end, where the keys go; nothing while a picture is being sent.
+template <char Character>
+void typeCommand(Station& station) {
+    if (!station.flags.pictureSending) {
+        static constexpr char kText[] = {Character, 0};
+        insertAtCaretThenEnd(station.ports.transmitWindow, kText);
+    }
+    station.ports.ui.focusTransmitWindow();
+}
+template <int Id, char Character>
+constexpr OperatorAction popup() {
+    return {Id, ActionPlace::CommandPopup, typeCommand<Character>, nullptr, false, Character};
+}
+
+constexpr OperatorAction button(int id, void (*run)(Station&)) { return {id, ActionPlace::Button, run}; }
+constexpr OperatorAction item(int id, void (*run)(Station&)) { return {id, ActionPlace::Menu, run}; }
+// What the shell carries out (a window, a dialog, the clipboard, another
+// program), with the core's part that follows it, if any.
+constexpr OperatorAction shell(int id, ActionPlace where = ActionPlace::Menu, void (*then)(Station&) = nullptr) {
+    return {id, where, then, nullptr, true};
+}
+
+// Adding an action is adding its row; an action that opens a window or a
+// dialog is a shell() row, and the shell's own table carries it out.
+constexpr OperatorAction kActions[] = {
+    // The picture buttons.
+    button(kTxButton, startTransmitter),
+    button(kRxButton, startReceiver),
+    button(kPauseButton, pause),
+    button(kQtcButton, sendQtc),
+    button(kQthButton, sendQth),
+    button(4701, toggleNotch<0>),
+    button(4702, toggleNotch<1>),
+    button(4703, toggleNotch<2>),
+    button(kActiveButton, toggleActiveMode),
+    button(kSaveButton, toggleEmergencySave),
+    button(kSoundButton, toggleSounding),
+    button(kMsgRxButton, toggleMessageButton),
+    // File.
+    shell(201),  // the heard log in a window
+    item(202, renameHeardLog),
+    shell(203),  // the file chooser, then insertFileToSend
+    shell(222),  // the plot tool
+    item(223, refreshListingsUnlessNocall),
+    // Options.
+    shell(4050, ActionPlace::Menu, callsignChanged),  // the callsign dialog, then the listings
+    toggle<&ShellFlags::suppressCallsign>(230),
+    shell(4052),  // the location dialog
+    shell(4053),  // the locator and power dialog
+    shell(221),   // the sounding message dialog
+    toggle<&ShellFlags::soundingTextOn>(220),
+    option<&ShellFlags::soundingIntervalMs, 60000>(325),
+    option<&ShellFlags::soundingIntervalMs, 600000>(326),
+    option<&ShellFlags::soundingIntervalMs, 1800000>(327),
+    option<&ShellFlags::replyRetries, 10>(480),
+    option<&ShellFlags::replyRetries, 20>(481),
+    option<&ShellFlags::replyRetries, 100>(482),
+    toggle<&ShellFlags::txInhibit>(229),
+    option<&ModemConfig::agcMode, AgcMode::Off>(409),
+    option<&ModemConfig::agcMode, AgcMode::Fast>(410),
+    option<&ModemConfig::agcMode, AgcMode::Slow>(411),
+    option<&ModemConfig::averagingFast, true>(4100),
+    option<&ModemConfig::averagingFast, false>(4101),
+    option<&ModemConfig::toneSpacing, 3>(449),
+    option<&ModemConfig::toneSpacing, 4>(450),
+    option<&ModemConfig::hitParadeCount, 3>(440),
+    option<&ModemConfig::hitParadeCount, 6>(441),
+    // Display.
+    option<&ShellFlags::symbolMarker, true>(418),
+    option<&ShellFlags::symbolMarker, false>(419),
+    {412, ActionPlace::Menu, waterfallSpeed<50>, chosen<&Station::waterfallIntervalMs, 50>},
+    {413, ActionPlace::Menu, waterfallSpeed<100>, chosen<&Station::waterfallIntervalMs, 100>},
+    option<&ShellFlags::waterfallBlue, true>(451),
+    option<&ShellFlags::waterfallBlue, false>(452),
+    option<&ShellFlags::textColourOn, true>(453),
+    option<&ShellFlags::textColourOn, false>(454),
+    option<&ShellFlags::timestampOn, true>(460),
+    option<&ShellFlags::timestampOn, false>(461),
+    // Soundcard and PTT/CAT.
+    shell(212),   // the desktop's mixer
+    shell(4010),  // the sound-card dialog, then changeSoundDevices
+    shell(4003),  // the PTT/CAT dialog
+    // Speed.
+    option<&ModemConfig::symbolLengthFactor, 1>(445),  // symbols 1, 2 or 4 times the shortest
+    option<&ModemConfig::symbolLengthFactor, 2>(446),
+    option<&ModemConfig::symbolLengthFactor, 4>(447),
+    // Receiver.
+    {kStandardReceiverItem, ActionPlace::Menu, useReceiver<ReceiverKind::Standard>,
+     chosen<&ModemConfig::receiver, ReceiverKind::Standard>},
+    {kDeepReceiverItem, ActionPlace::Menu, useReceiver<ReceiverKind::Deep>,
+     chosen<&ModemConfig::receiver, ReceiverKind::Deep>},
+    // Help: the help pages and the About box.
+    shell(215), shell(226), shell(216), shell(224), shell(225), shell(219),
+    // The screens' popup menus: copy and paste go through the clipboard.
+    shell(328, ActionPlace::ScreenPopup), shell(329, ActionPlace::ScreenPopup),
+    {330, ActionPlace::ScreenPopup, selectAllReceived},
+    shell(331, ActionPlace::ScreenPopup), shell(332, ActionPlace::ScreenPopup),
+    {333, ActionPlace::ScreenPopup, selectAllMonitored},
+    // The heard list's popup menu.
+    popup<4500, '?'>(), popup<4501, '$'>(), popup<4502, '@'>(), popup<4503, '&'>(), popup<4504, '^'>(),
+    popup<4505, '<'>(), popup<4506, '>'>(), popup<4507, '#'>(), popup<4508, '+'>(), popup<4509, '|'>(),
+    popup<4511, '!'>(), popup<4512, '~'>(), popup<4513, '_'>(), popup<4514, '*'>(),
+};
 
 }  // namespace
 
+std::span<const OperatorAction> operatorActions() { return kActions; }
+
+const OperatorAction* operatorAction(int id) {
+    for (const OperatorAction& action : kActions)
+        if (action.id == id) return &action;
+    return nullptr;
+}
+
 void runCommand(Station& station, int command) {
-    if (runSettingCommand(station, command)) return;
-    if (const char* text = commandCharacter(command)) {
-        if (!station.flags.pictureSending) insertAtCaretThenEnd(station.ports.transmitWindow, text);
-        return;
-    }
-    switch (command) {
-        case kTxButton: startTransmitter(station); break;
-        case kRxButton: startReceiver(station); break;
-        case kPauseButton: pause(station); break;
-        case kQtcButton: insertCannedText(station, kQtcButton, "IMG_BITMAP_QTC_ON", station.profile.qtcMessage); break;
-        case kQthButton: insertCannedText(station, kQthButton, "IMG_BITMAP_QTH_ON", station.profile.qth); break;
-        case kActiveButton: toggleActiveMode(station); break;
-        case kSaveButton: toggleEmergencySave(station); break;
-        case kSoundButton: toggleSounding(station); break;
-        case kMsgRxButton: toggleMessageButton(station); break;
-        case 223:
-            if (!isNocall(station.profile.callsign)) refreshListings(station.protocol);
-            break;
-        case 4050: callsignChanged(station); break;
-        case 4701:
-        case 4702:
-        case 4703: toggleNotch(station, command - 4701); break;
-        default: break;
-    }
+    const OperatorAction* action = operatorAction(command);
+    if (action && action->run) action->run(station);
+}
+
+std::set<int> checkedMenuItems(const Station& station) {
+    std::set<int> on;
+    for (const OperatorAction& action : kActions)
+        if (action.checked && action.checked(station)) on.insert(action.id);
+    return on;
+}
+
+const std::set<int>& checkableMenuItems() {
+    static const std::set<int> items = [] {
+        std::set<int> all;
+        for (const OperatorAction& action : kActions)
+            if (action.checked) all.insert(action.id);
+        return all;
+    }();
+    return items;
+}
+
+int popupCommand(char character) {
+    for (const OperatorAction& action : kActions)
+        if (action.character != 0 && action.character == character) return action.id;
+    return 0;
 }
 
 void selectHeardListItem(Station& station, int index) {
@@ -199,5 +236,26 @@ void selectHeardListItem(Station& station, int index) {
     station.ports.ui.focusTransmitWindow();
     station.ports.transmitWindow.caretToEnd();
 }
+
+bool insertFileToSend(Station& station, const std::filesystem::path& file) {
+    constexpr std::size_t kFileToSendBytes = 20000;
+    const FileRead read = readRegularFile(file, kFileToSendBytes);
+    if (!read.opened || read.failed) return false;
+    station.ports.transmitWindow.insertAtCaret("[" + file.filename().string() + "]" + read.content);
+    return true;
+}
+
+bool changeSoundDevices(Station& station, int inputDevice, int outputDevice) {
+    AudioStreams& audio = station.ports.audio;
+    if (!audio.changeDevices(inputDevice, outputDevice)) {
+        audio.changeDevices(station.modem.inputDevice, station.modem.outputDevice);
+        return false;
+    }
+    station.modem.inputDevice = inputDevice;
+    station.modem.outputDevice = outputDevice;
+    return true;
+}
+
+void setBrightness(Station& station, int value) { station.brightness = std::clamp(value, 0, 100); }
 
 }  // namespace verevav

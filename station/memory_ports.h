@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/memory_text_area.h"
@@ -44,8 +45,16 @@ public:
     void stopReceive() override { receiving = false; }
     void startTransmit() override { transmitting = true; }
     void stopTransmit() override { transmitting = false; }
+    bool changeDevices(int input, int output) override {
+        devices = {input, output};
+        receiving = true;
+        transmitting = false;
+        return input != missingDevice && output != missingDevice;
+    }
     bool receiving = false;
     bool transmitting = false;
+    std::pair<int, int> devices{0, 0};  // input and output, as last changed
+    int missingDevice = -1;             // a device that does not open
 };
 
 class MemoryRadio final : public RadioKeying {
@@ -68,7 +77,7 @@ class MemoryUi final : public StationUi {
 public:
     void showPicture(int button, std::string_view picture) override;
     void heardListChanged(const std::vector<std::string>& items) override;
-    void settingsChanged() override {}
+    void settingsChanged() override { ++settingsChanges; }
     void focusTransmitWindow() override {}
     void openAlert(const AlertRecord& alert, const std::string& text) override;
     void beep(int hz, int milliseconds) override;
@@ -76,6 +85,9 @@ public:
     void openRemotePictureSend(PictureMode mode, const std::string& path) override;
     void closeRemotePictureSend() override { event("remote picture send", "closed"); }
     void showWarning(const std::string& text, const std::string& caption) override { event("message box", caption + " " + text); }
+    void showInformation(const std::string& text, const std::string& caption) override {
+        event("message box", caption + " " + text);
+    }
     void showReceivedFile(const std::string& path) override { event("show-file", path); }
     void openFolder(const std::string& path) override { event("open-folder", path); }
     void windowTimerTick(int) override {}
@@ -83,6 +95,7 @@ public:
     std::map<int, std::string> pictures;  // the picture each button shows now
     std::vector<std::string> heardList{"allcall"};
     std::vector<AlertRecord> openAlerts;
+    int settingsChanges = 0;              // times the check marks were told to follow
     std::vector<std::string> events;      // every event, "kind: text"
     EventCallback onEvent;
 

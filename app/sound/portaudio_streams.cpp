@@ -74,7 +74,6 @@ void PortAudioStreams::restart(int inputEntry, int outputEntry) {
     closeStream(transmit_);
     receive_.wanted = transmit_.wanted = false;
     receive_.failures = transmit_.failures = 0;
-    error_.reset();
     failing_ = recovered_ = false;
     inputEntry_ = inputEntry;
     outputEntry_ = outputEntry;
@@ -123,8 +122,9 @@ int PortAudioStreams::watch(std::chrono::steady_clock::time_point now) {
 }
 
 std::optional<SoundError> PortAudioStreams::takeError() {
-    auto e = std::move(error_);
-    error_.reset();
+    if (errors_.empty()) return std::nullopt;
+    SoundError e = std::move(errors_.front());
+    errors_.pop_front();
     return e;
 }
 
@@ -253,7 +253,7 @@ void PortAudioStreams::failed(Slot& s, std::chrono::steady_clock::time_point now
     const PaHostErrorInfo* host = s.lastError == paUnanticipatedHostError ? Pa_GetLastHostErrorInfo() : nullptr;
     e.text = host && host->errorText && *host->errorText ? host->errorText : Pa_GetErrorText(s.lastError);
     e.advice = soundAdvice(initialised_ ? readDeviceList() : DeviceList{}, s.entry);
-    error_ = std::move(e);
+    errors_.push_back(std::move(e));
 }
 
 bool PortAudioStreams::allWantedRun() const {

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -85,6 +86,12 @@ public:
     // OK in the sound-card dialog: both streams closed and tried again on the
     // new entries, receive left running and transmit stopped.
     void restart(int inputEntry, int outputEntry);
+    // The station's way to restart: false when a stream did not open, whose
+    // error waits to be taken, before any that a later restart records.
+    bool changeDevices(int inputEntry, int outputEntry) override {
+        restart(inputEntry, outputEntry);
+        return !failing_;
+    }
 
     // The shell's timer: reopens and restarts a stream that should run but
     // does not, when its next try is due. Returns how many streams it restarted.
@@ -94,7 +101,8 @@ public:
     // Tries to open or start a stream that failed.
     int failedTries() const { return failedTries_; }
 
-    // The first error not yet taken: one for each outage.
+    // The first error not yet taken: one for each outage, and one for each
+    // restart that failed.
     std::optional<SoundError> takeError();
     // While an outage lasts: a stream that should run could not be opened or
     // started, and watch() keeps trying.
@@ -160,7 +168,7 @@ private:
     int restarts_ = 0;
     int failedTries_ = 0;
     int outputLatencyFrames_ = 0;
-    std::optional<SoundError> error_;
+    std::deque<SoundError> errors_;  // not yet taken, oldest first
     bool failing_ = false;
     bool recovered_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "app/window/menu_checks.h"
 #include "app/window/resource_names.h"
 #include "station/commands.h"
 
@@ -59,6 +58,42 @@ const Row kHelp[] = {{215, "ZEB Introduction"}, {kSeparator, nullptr}, {226, "Gu
                      {216, "VEREvav Selcall"}, {kSeparator, nullptr}, {224, "Syntax"}, {kSeparator, nullptr},
                      {225, "Rules"}, {kSeparator, nullptr}, {219, "About..."}};
 
+// The popup menus' items: an item, or a separator (id 0). A command's label
+// names in brackets the character it types, which the core's table holds.
+struct PopupItem {
+    int id;
+    const char* label;
+    const char* picture;
+};
+
+const PopupItem kReceivePopup[] = {{328, "Copy", nullptr}, {329, "Paste", nullptr}, {330, "Select All", nullptr}};
+const PopupItem kMonitorPopup[] = {{331, "Copy", nullptr}, {332, "Paste", nullptr}, {333, "Select All", nullptr}};
+const PopupItem kCommandPopup[] = {
+    {4500, "Query SNR ( ? )", "QUERY"},
+    {4501, "Query heard list ( $ )", "HEARD"},
+    {4502, "Query location ( @ )", "@"},
+    {4503, "Query station message ( & ) ", "STATION_MESSAGE"},
+    {4504, "Query software version ( ^ )", "SOFTWARE_VERSION"},
+    {4513, "Query squelch setting ( _ )", "SQUELCH"},
+    {4505, "Reduce speed ( < )", "SLOW_DOWN"},
+    {4506, "Increase speed ( > )", "SPEED_UP"},
+    {4514, "Activate VEREVAV ( * )", "ACTIVE"},
+    {0, nullptr, nullptr},
+    {4507, "Send file ( # )", "PUT_FILE"},
+    {4508, "Request file ( + )", "GET_FILE"},
+    {4509, "Send alert ( | )", "SEND_ALERT"},
+    {4511, "Relay message ( ! )", "RELAY"},
+    {4512, "Delayed relay message ( ~ )", "RELAY_LATER"},
+};
+
+std::span<const PopupItem> popupRows(Popup which) {
+    switch (which) {
+        case Popup::ReceiveScreen: return kReceivePopup;
+        case Popup::MonitorScreen: return kMonitorPopup;
+        default: return kCommandPopup;
+    }
+}
+
 // Qt reads "&" as a shortcut marker; the menu shows the text as written.
 QString shown(const char* label) { return QString::fromUtf8(label).replace("&", "&&"); }
 
@@ -105,35 +140,26 @@ MainMenu buildMainMenu(QMenuBar* bar, const std::function<void(int)>& onCommand)
     return built;
 }
 
+std::vector<int> popupItems(Popup which) {
+    std::vector<int> ids;
+    for (const PopupItem& item : popupRows(which))
+        if (item.id != 0) ids.push_back(item.id);
+    return ids;
+}
+
+QString popupLabel(int id) {
+    for (Popup which : {Popup::ReceiveScreen, Popup::MonitorScreen, Popup::Commands})
+        for (const PopupItem& item : popupRows(which))
+            if (item.id == id && id != 0) return QString::fromUtf8(item.label);
+    return {};
+}
+
 QMenu* buildPopup(Popup which, QWidget* parent, const std::function<void(int)>& onCommand) {
-    struct Item { int id; const char* label; const char* picture; };
-    static const Item kReceive[] = {{328, "Copy", nullptr}, {329, "Paste", nullptr}, {330, "Select All", nullptr}};
-    static const Item kMonitor[] = {{331, "Copy", nullptr}, {332, "Paste", nullptr}, {333, "Select All", nullptr}};
-    static const Item kCommands[] = {
-        {4500, "Query SNR ( ? )", "QUERY"},
-        {4501, "Query heard list ( $ )", "HEARD"},
-        {4502, "Query location ( @ )", "@"},
-        {4503, "Query station message ( & ) ", "STATION_MESSAGE"},
-        {4504, "Query software version ( ^ )", "SOFTWARE_VERSION"},
-        {4513, "Query squelch setting ( _ )", "SQUELCH"},
-        {4505, "Reduce speed ( < )", "SLOW_DOWN"},
-        {4506, "Increase speed ( > )", "SPEED_UP"},
-        {4514, "Activate VEREVAV ( * )", "ACTIVE"},
-        {0, nullptr, nullptr},
-        {4507, "Send file ( # )", "PUT_FILE"},
-        {4508, "Request file ( + )", "GET_FILE"},
-        {4509, "Send alert ( | )", "SEND_ALERT"},
-        {4511, "Relay message ( ! )", "RELAY"},
-        {4512, "Delayed relay message ( ~ )", "RELAY_LATER"},
-    };
-    std::span<const Item> items = which == Popup::ReceiveScreen   ? std::span<const Item>(kReceive)
-                                  : which == Popup::MonitorScreen ? std::span<const Item>(kMonitor)
-                                                                  : std::span<const Item>(kCommands);
     auto* menu = new QMenu(which == Popup::ReceiveScreen   ? "RX screen edit"
                            : which == Popup::MonitorScreen ? "Monitor screen edit"
                                                            : "Commands",
                            parent);
-    for (const Item& item : items) {
+    for (const PopupItem& item : popupRows(which)) {
         if (item.id == 0) {
             menu->addSeparator();
             continue;

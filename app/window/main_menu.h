@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace verevav {
 
@@ -23,5 +24,9 @@ MainMenu buildMainMenu(QMenuBar* bar, const std::function<void(int)>& onCommand)
 // command is given to onCommand.
 enum class Popup { ReceiveScreen, MonitorScreen, Commands };
 QMenu* buildPopup(Popup which, QWidget* parent, const std::function<void(int)>& onCommand);
+// The command ids of a popup's items, in menu order.
+std::vector<int> popupItems(Popup which);
+// An item's label as the menu shows it.
+QString popupLabel(int id);
 
 }  // namespace verevav

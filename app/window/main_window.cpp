@@ -217,6 +217,15 @@ void MainWindow::layOut(int width, int height) {
         screen->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
 }
 
+std::set<int> MainWindow::offeredCommands() const {
+    std::set<int> ids{commandOf(TransmitKey::Transmit), commandOf(TransmitKey::Receive)};
+    for (const auto& [id, button] : buttons_) ids.insert(id);
+    for (const auto& [id, item] : menu_.items) ids.insert(id);
+    for (Popup which : {Popup::ReceiveScreen, Popup::MonitorScreen, Popup::Commands})
+        for (int id : popupItems(which)) ids.insert(id);
+    return ids;
+}
+
 void MainWindow::command(int id) {
     if (onCommand) onCommand(id);
 }

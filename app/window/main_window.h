@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     PictureButton* button(int id);
     QSlider& brightnessSlider() { return *slider_; }
     MainMenu& menu() { return menu_; }
+    // Every command id the window gives: buttons, keys, menu and popup items.
+    std::set<int> offeredCommands() const;
     QWidget& clientArea();
 
     void showHeardList(const std::vector<std::string>& items);

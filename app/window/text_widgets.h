@@ -28,6 +28,7 @@ class ScreenWidget final : public QTextEdit, public TextArea {
 public:
     ScreenWidget(const QString& fontFamily, QColor background, QWidget* parent);
     void append(std::string_view text, Rgb colour) override;
+    void selectAll() override { QTextEdit::selectAll(); }
 
 private:
     bool following_ = true;  // the view stays at the end as text comes in

@@ -217,6 +217,26 @@ TEST_F(SoundStreams, RestartReopensBothAndLeavesReceiveRunningEvenWhileTransmitt
     EXPECT_FALSE(streams.isActive(StreamKind::Transmit)) << "the stopped transmit stream is not revived";
 }
 
+// The station tries the operator's choice and, when it does not open, goes
+// back to the devices it had: the error of the choice still waits for the
+// shell to tell, and the streams run again.
+TEST_F(SoundStreams, ADeviceChangeThatFailsKeepsItsErrorAcrossTheWayBack) {
+    PortAudioStreams streams(rings_, 0, 0);
+    startUp(streams);
+    ASSERT_FALSE(streams.takeError());
+
+    EXPECT_FALSE(streams.changeDevices(99, 0));
+    EXPECT_TRUE(streams.changeDevices(0, 0));
+    const auto error = streams.takeError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->caption, "Portaudio input error");
+    EXPECT_NE(error->advice.find("Tried device 99"), std::string::npos) << error->advice;
+    EXPECT_FALSE(streams.takeError());
+    EXPECT_FALSE(streams.failing());
+    EXPECT_TRUE(callbacksRun(streams, StreamKind::Receive));
+    EXPECT_FALSE(streams.isActive(StreamKind::Transmit));
+}
+
 TEST_F(SoundStreams, AStreamThatCannotOpenRecordsTheErrorOnce) {
     // Each stream opens only its own direction: a bad input device fails the
     // receive stream alone, a bad output device the transmit stream alone.

@@ -8,7 +8,6 @@
 
 #include "app/window/layout.h"
 #include "app/window/main_window.h"
-#include "app/window/menu_checks.h"
 #include "station/commands.h"
 #include "tests/station/station_fixture.h"
 

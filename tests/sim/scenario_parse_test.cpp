@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "station/commands.h"
 #include "tools/simulator/scenario.h"
 
 namespace verevav::sim {
@@ -127,6 +128,30 @@ const LinkSpec* linkFor(const Scenario& s, const std::string& from, const std::s
     for (const LinkSpec& l : s.links)
         if (l.from == from && l.to == to) found = &l;
     return found;
+}
+
+// The simulator goes through the station's table of operator actions: every
+// action whose core part it can run is accepted under its verb (picture
+// buttons by their id as well as their name), and one that needs the
+// window is refused with the reason.
+TEST(ScenarioParse, EveryActionOfTheCoreIsAcceptedUnderItsVerb) {
+    for (const OperatorAction& action : operatorActions()) {
+        const std::string id = std::to_string(action.id);
+        const std::string verb = action.place == ActionPlace::Button         ? "press"
+                                 : action.place == ActionPlace::CommandPopup ? "popup"
+                                                                             : "menu";
+        const std::string error = errorOf("station A\nA " + verb + " " + id);
+        EXPECT_EQ(error.empty(), action.run != nullptr) << verb << " " << id << ": " << error;
+        if (action.shell && !action.run && action.id != 203) {
+            EXPECT_EQ(error, "line 2: menu " + id + " is not a menu item that the simulator carries out: the window "
+                             "does (a dialog, a window, the clipboard)");
+        }
+        if (action.character != 0) {
+            EXPECT_EQ(errorOf("station A\nA popup \"" + std::string(1, action.character) + "\""), "") << id;
+        }
+    }
+    EXPECT_NE(errorOf("station A\nA press 4500"), "") << "a popup item is no button";
+    EXPECT_NE(errorOf("station A\nA popup 309"), "") << "nor a button a popup item";
 }
 
 TEST(ScenarioParse, OnewayLeavesTheWayBackWithoutAPathUnlessNamed) {

@@ -4,10 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <set>
 #include <sstream>
 
 #include "state/windows1252.h"
+#include "station/commands.h"
 
 namespace verevav::sim {
 namespace {
@@ -173,12 +173,34 @@ int argumentCount(const std::string& verb) {
     return it == counts.end() ? -1 : it->second;
 }
 
-// The menu items the station core carries out. The others open windows,
-// dialogs, help pages or programs, which the simulator does not have.
-bool simulatedMenuItem(long long id) {
-    static const std::set<long long> ids = {220, 223, 229, 230, 325, 326, 327, 409, 410, 411, 412, 413, 440, 441, 445,
-                                            446, 447, 449, 450, 453, 454, 460, 461, 480, 481, 482, 4050, 4100, 4101};
-    return ids.count(id) != 0;
+// Why "menu" cannot carry out this id; empty when it can. The station carries
+// out the items of the main menu and of the screens' popup menus, except
+// those that only the window can (dialogs, windows, help pages, the
+// clipboard, other programs), which the simulator does not have.
+std::string menuItemRefusal(long long id) {
+    const std::string refused = "is not a menu item that the simulator carries out";
+    const OperatorAction* action = id >= 0 && id <= 99999 ? operatorAction(static_cast<int>(id)) : nullptr;
+    if (!action || (action->place != ActionPlace::Menu && action->place != ActionPlace::ScreenPopup)) return refused;
+    if (!action->run) return refused + ": the window does (a dialog, a window, the clipboard)";
+    return "";
+}
+
+// The command popup's characters and ids, as an error names them.
+std::string popupItemsText() {
+    std::string characters;
+    int first = 0, last = 0;
+    for (const OperatorAction& action : operatorActions()) {
+        if (action.place != ActionPlace::CommandPopup) continue;
+        characters += std::string(1, action.character) + " ";
+        first = first == 0 ? action.id : std::min(first, action.id);
+        last = std::max(last, action.id);
+    }
+    std::string missing;
+    for (int id = first; id <= last; ++id)
+        if (const OperatorAction* action = operatorAction(id); !action || action->place != ActionPlace::CommandPopup)
+            missing += (missing.empty() ? "" : ", ") + std::to_string(id);
+    return characters + "or the ids " + std::to_string(first) + " to " + std::to_string(last) +
+           (missing.empty() ? "" : " (not " + missing + ")");
 }
 
 // A path that a scenario names inside a station's folder: relative, without
@@ -199,10 +221,9 @@ void checkAction(const std::vector<std::string>& w, int line) {
         const std::optional<long long> id = wholeText<long long>(w[2]);
         if (!id) fail(line, "menu needs the id of a menu item, not '" + w[2] + "'");
         if (*id == 203) fail(line, "menu 203 opens the file chooser: use send-file PATH");
-        if (!simulatedMenuItem(*id)) fail(line, "menu " + w[2] + " is not a menu item that the simulator carries out");
+        if (const std::string refusal = menuItemRefusal(*id); !refusal.empty()) fail(line, "menu " + w[2] + " " + refusal);
     }
-    if (verb == "popup" && popupCommandId(w[2]) < 0)
-        fail(line, "popup knows ? $ @ & ^ < > # + | ! ~ _ * or the ids 4500 to 4514 (not 4510), not '" + w[2] + "'");
+    if (verb == "popup" && popupCommandId(w[2]) < 0) fail(line, "popup knows " + popupItemsText() + ", not '" + w[2] + "'");
     if (verb == "drop") checkInsidePath(w[2], line, "drop");
     if (verb == "send-file") checkInsidePath(w[2], line, "send-file");
     if (verb == "drop-picture") checkInsidePath(w[2], line, "drop-picture");
@@ -231,8 +252,11 @@ int buttonId(const std::string& name) {
                                                    {"QTH", kQthButton},      {"ACTIVE", kActiveButton},
                                                    {"SAVE", kSaveButton},    {"SOUND", kSoundButton},
                                                    {"MSG_RX", kMsgRxButton}};
-    const auto it = ids.find(name);
-    return it == ids.end() ? -1 : it->second;
+    if (const auto it = ids.find(name); it != ids.end()) return it->second;
+    // Any picture button by its id, the notch buttons among them.
+    const std::optional<long long> id = wholeText<long long>(name);
+    const OperatorAction* action = id && *id > 0 && *id <= 99999 ? operatorAction(static_cast<int>(*id)) : nullptr;
+    return action && action->place == ActionPlace::Button && action->run ? action->id : -1;
 }
 
 std::string stationSettingError(const std::string& key, const std::string& value) {
@@ -274,13 +298,11 @@ bool plainStationName(const std::string& name) {
 }
 
 int popupCommandId(const std::string& item) {
-    static const std::map<std::string, int> ids = {
-        {"?", 4500}, {"$", 4501}, {"@", 4502}, {"&", 4503}, {"^", 4504}, {"<", 4505}, {">", 4506},
-        {"#", 4507}, {"+", 4508}, {"|", 4509}, {"!", 4511}, {"~", 4512}, {"_", 4513}, {"*", 4514}};
-    if (const auto it = ids.find(item); it != ids.end()) return it->second;
+    if (item.size() == 1)
+        if (const int id = popupCommand(item[0]); id != 0) return id;
     const std::optional<long long> id = wholeText<long long>(item);
-    if (id && *id >= 4500 && *id <= 4514 && *id != 4510) return static_cast<int>(*id);
-    return -1;
+    const OperatorAction* action = id && *id > 0 && *id <= 99999 ? operatorAction(static_cast<int>(*id)) : nullptr;
+    return action && action->place == ActionPlace::CommandPopup ? action->id : -1;
 }
 
 std::optional<std::uint64_t> seedValue(const std::string& text) {

@@ -55,7 +55,8 @@ inline constexpr double kLongestRunSeconds = 86400;
 // Scenario files are UTF-8; the texts in the result are Windows-1252, as the stations keep them.
 Scenario parseScenario(const std::string& text);
 
-// The keys a station line may set, and the buttons "press" knows.
+// The keys a station line may set, and the buttons "press" knows: by name
+// (TX, MSG_RX, ...) or by id, as the station's table of actions has them.
 const std::vector<std::string>& stationSettingNames();
 int buttonId(const std::string& name);  // -1 when unknown
 
@@ -63,7 +64,7 @@ int buttonId(const std::string& name);  // -1 when unknown
 std::string stationSettingError(const std::string& key, const std::string& value);
 // A station's name is also the name of its folder: letters, digits, "-" and "_" only.
 bool plainStationName(const std::string& name);
-// The command of a popup item given by its character or its id; -1 when there is none.
+// The command of a heard-list popup item given by its character or its id; -1 when there is none.
 int popupCommandId(const std::string& item);
 // A seed: a whole number from 0 to 2^64 - 1, the whole text; nothing otherwise.
 std::optional<std::uint64_t> seedValue(const std::string& text);

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "modem/modem_constants.h"
-#include "selcall/file_transfer.h"
 #include "selcall/relay_and_alert.h"
 #include "station/commands.h"
 #include "station/picture_windows.h"
@@ -229,8 +228,7 @@ void VirtualBand::perform(const Action& a) {
         const fs::file_status status = fs::status(path, error);
         if (!fs::exists(status)) says(a.args[0] + " does not exist: nothing inserted");
         else if (!fs::is_regular_file(status)) says(a.args[0] + " is not a file: nothing inserted");
-        else if (!std::ifstream(path, std::ios::binary)) says(a.args[0] + " cannot be read: nothing inserted");
-        else insertFileToSend(s.protocol, path.string());
+        else if (!insertFileToSend(s, path)) says(a.args[0] + " cannot be read: nothing inserted");
     } else if (a.verb == "close-alert") {
         if (st.ui.openAlerts.empty()) {
             says("no ALERT window is open");
