@@ -34,7 +34,7 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
       radio_(serial_),
       keying_(radio_, serial_),
       station_(workingFolder, StationPorts{window.receiveScreen(), window.monitorScreen(), window.transmitWindow(),
-                                           *this, timers_, *this, *this, audio_, keying_}),
+                                           *this, timers_, *this, *this, audio_, keying_, events_}),
       notices_(&window) {
     station_.pictureLoader = &pictureLoader_;
     clock_.start();

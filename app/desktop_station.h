@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/api/event_hub.h"
 #include "app/notice_boxes.h"
 #include "app/radio/qt_serial_port.h"
 #include "app/radio/safe_keying.h"
@@ -112,6 +113,7 @@ private:
     QtPictureLoader pictureLoader_;
     RigKeying radio_;
     SafeKeying keying_;
+    EventHub events_;
     Station station_;
     std::unique_ptr<StationPump> pump_;
     QTimer pumpTimer_;
