@@ -190,6 +190,12 @@ void runCommand(Station& station, int command) {
     }
 }
 
+int popupCommandFor(char character) {
+    for (int id = 4500; id <= 4514; ++id)
+        if (const char* text = commandCharacter(id); text && *text == character) return id;
+    return 0;
+}
+
 void selectHeardListItem(Station& station, int index) {
     if (station.flags.pictureSending) return;
     if (index < 0 || index >= static_cast<int>(station.protocol.heardList.items.size())) return;

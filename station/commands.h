@@ -15,6 +15,10 @@ constexpr int kDeepReceiverItem = 4601;
 // Runs the command with this id; ids the station core does not handle are ignored.
 void runCommand(Station& station, int command);
 
+// The popup item (4500 to 4514) that puts this command character in the
+// transmit window; 0 when none does.
+int popupCommandFor(char character);
+
 // The heard list's selection changed to this item (command 350).
 void selectHeardListItem(Station& station, int index);
 
