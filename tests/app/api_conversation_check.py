@@ -8,7 +8,7 @@ import json
 import socket
 import sys
 
-from verevav_client import Station
+from verevav_client import Station, transmit
 
 port_a, port_b = int(sys.argv[1]), int(sys.argv[2])
 failures = []
@@ -40,7 +40,7 @@ raw_reader = raw.makefile("rb")
 raw_reader.readline()
 
 a.request("queue", text="G0BBB?")
-check(a.request("tx")["mode"] == "tx", "A transmits")
+check(transmit(a), "A transmits (once the channel is quiet: TX inhibit is on)")
 print("A's query is on the air", flush=True)
 
 # While the query and the answer are on the air, lines that are no request.
