@@ -34,7 +34,7 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
       radio_(serial_),
       keying_(radio_, serial_),
       station_(workingFolder, StationPorts{window.receiveScreen(), window.monitorScreen(), window.transmitWindow(),
-                                           *this, timers_, *this, *this, audio_, keying_}),
+                                           *this, timers_, *this, *this, audio_, keying_, events_}),
       notices_(&window) {
     station_.pictureLoader = &pictureLoader_;
     clock_.start();
@@ -109,6 +109,25 @@ DesktopStation::StartResult DesktopStation::start() {
     return StartResult::Running;
 }
 
+bool DesktopStation::startApi(const ApiOptions& options) {
+    if (!options.on || stopped_) return true;
+    api_ = std::make_unique<StationApi>(
+        station_, events_, [this](int id) { command(id); },
+        [this](int index) {
+            if (stopped_) return;
+            selectHeardListItem(station_, index);
+            carryOutRequests();
+        });
+    if (const QString error = api_->start(static_cast<quint16>(options.port)); !error.isEmpty()) {
+        std::fprintf(stderr, "verevav: the local API %s\n", error.toStdString().c_str());
+        notices_.show("Local API", "The local API " + error + ". The station runs without it.");
+        api_.reset();
+        return false;
+    }
+    std::fprintf(stderr, "verevav: local API on %s\n", api_->where().toStdString().c_str());
+    return true;
+}
+
 // The saved placement is the outer rectangle, frame included, as stop() saves it.
 void DesktopStation::placeWindow() {
     const WindowPlacement& p = station_.window;
@@ -122,6 +141,7 @@ void DesktopStation::stop() {
     const QRect outer = window_.frameGeometry();
     if (window_.isVisible()) station_.window = WindowPlacement{outer.x(), outer.y(), outer.width(), outer.height()};
     const SetupSaveResult saved = shutDown(station_);
+    api_.reset();
     writeTimingReport();
     audio_.close();
     if (!saved.saved) std::fprintf(stderr, "verevav: the setup file was not saved: %s\n", saved.reason.c_str());

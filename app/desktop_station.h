@@ -22,6 +22,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/api/api_options.h"
+#include "app/api/event_hub.h"
+#include "app/api/station_api.h"
 #include "app/notice_boxes.h"
 #include "app/radio/qt_serial_port.h"
 #include "app/radio/safe_keying.h"
@@ -50,6 +53,8 @@ public:
     // listings, sound streams, timers), the slider, the PTT/CAT dialog, the
     // title and the saved window placement; then the window is shown.
     StartResult start();
+    // The local API, when it is on; false (and said) when its port cannot be opened.
+    bool startApi(const ApiOptions& options);
     // Saves the setup file, stops the timers and the sound, unkeys a keyed
     // radio and closes its port. Runs once; later calls do nothing.
     void stop();
@@ -116,7 +121,9 @@ private:
     QtPictureLoader pictureLoader_;
     RigKeying radio_;
     SafeKeying keying_;
+    EventHub events_;
     Station station_;
+    std::unique_ptr<StationApi> api_;
     std::unique_ptr<StationPump> pump_;
     QTimer pumpTimer_;
     NoticeBoxes notices_;

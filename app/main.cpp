@@ -1,31 +1,24 @@
-// verevav: the desktop program. It runs in the current folder, its working
-// folder: the setup file, the logs, Shared/ and Help/ live there.
+// verevav: the desktop program, or with --headless the station without a
+// window. It runs in the current folder, its working folder: the setup file,
+// verevav.ini, the logs, Shared/ and Help/ live there.
 
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "app/api/api_options.h"
 #include "app/desktop_station.h"
+#include "app/headless/run_headless.h"
+#include "app/quit_signals.h"
 #include "app/radio/emergency_unkey.h"
 #include "app/window/main_window.h"
 #include "app/window/resource_names.h"
 #include "app/window/resources.h"
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto ignored = ::write(signalPipe[1], &byte, 1);
-}
 
 // The X display named by DISPLAY, when its local socket can be seen; Qt
 // would otherwise end the program with a toolkit error of its own.
@@ -43,14 +36,32 @@ bool displayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const verevav::CommandLine line = verevav::parseCommandLine(arguments);
+    if (!line.error.isEmpty()) {
+        std::fprintf(stderr, "verevav: %s\n%s", line.error.toLocal8Bit().constData(), verevav::kUsage);
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(verevav::kUsage, stdout);
+        return 0;
+    }
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    const verevav::ApiOptions api =
+        verevav::apiOptions(line, verevav::loadOwnSettings(verevav::ownSettingsFile(workingFolder)));
+
+    // A program that dies while the radio is keyed unkeys it first.
+    verevav::installEmergencyUnkey();
+    if (line.headless) return verevav::runHeadless(argc, argv, api);
+
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "verevav: there is no display to show the window on (DISPLAY is not set or not reachable). "
-                     "Without a display, use verevav-modem: it encodes, decodes and simulates stations offline.\n");
+                     "Without a display, run the station with verevav --headless, or use verevav-modem: it "
+                     "encodes, decodes and simulates stations offline.\n");
         return 1;
     }
-    // A program that dies while the radio is keyed unkeys it first.
-    verevav::installEmergencyUnkey();
     QApplication app(argc, argv);
     QApplication::setApplicationName("verevav");
     QApplication::setQuitOnLastWindowClosed(false);  // the PTT/CAT dialog may be the only window for a while
@@ -60,34 +71,23 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
 
     verevav::MainWindow window;
-    verevav::DesktopStation station(std::filesystem::current_path(), window);
+    verevav::DesktopStation station(workingFolder, window);
 
     // Ctrl+C and a polite kill end the program as closing the window does:
     // a keyed radio is unkeyed and the setup file saved.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&window, &station] {
-            char byte;
-            [[maybe_unused]] const auto ignored = ::read(signalPipe[0], &byte, 1);
-            if (window.isVisible()) window.close();
-            else {
-                station.stop();
-                QCoreApplication::exit(0);
-            }
-        });
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGHUP, &action, nullptr);
-    }
+    verevav::onQuitSignals(&app, [&window, &station] {
+        if (window.isVisible()) window.close();
+        else {
+            station.stop();
+            QCoreApplication::exit(0);
+        }
+    });
 
     switch (station.start()) {
         case verevav::DesktopStation::StartResult::SoundFailed: return 1;
         case verevav::DesktopStation::StartResult::Stopped: return 0;
         case verevav::DesktopStation::StartResult::Running: break;
     }
+    station.startApi(api);
     return app.exec();
 }

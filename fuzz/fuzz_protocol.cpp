@@ -55,7 +55,7 @@ struct Harness : MemoryPorts {
         fs::create_directories(working);
         // Nobody reads the screens here: they take the text and keep none of it.
         station = std::make_unique<Station>(
-            working, StationPorts{screen, screen, transmitWindow, ui, timers, clock, random, audio, radio});
+            working, StationPorts{screen, screen, transmitWindow, ui, timers, clock, random, audio, radio, events});
         startUp(*station);
         for (const auto& entry : fs::directory_iterator(working)) startEntries.insert(entry.path());
     }
@@ -80,6 +80,7 @@ struct Harness : MemoryPorts {
         transmitWindow.replace("");
         ui.openAlerts.clear();
         ui.events.clear();
+        events.events.clear();
         ui.pictures.clear();
         ui.heardList = {"allcall"};
     }

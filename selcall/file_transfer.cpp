@@ -188,6 +188,11 @@ void fileReceipt(SelcallStation& station, std::string_view r) {
         }
         station.flags.messageToggle = true;
         if (answered) queueReply(station, " ack", randomDelay(station));
+        if (stored == Stored::Yes)
+            station.ports.events.report(StationEvent(EventKind::FileReceived)
+                                            .withText(name)
+                                            .from(station.selcall.senderCallsign)
+                                            .withDetail(station.lastFilePath));
     }
     showReceived(station, r);
     clickControl(station.clicks, kMsgRxButton);

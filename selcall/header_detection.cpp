@@ -1,6 +1,7 @@
 #include "selcall/header_detection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "selcall/crc8.h"
 #include "selcall/logs.h"
@@ -52,7 +53,12 @@ bool searchHeader(SelcallStation& station) {
     const bool active = station.flags.activeMode;
     if (active) markHeard(station, captured);
     std::erase_if(s.senderCallsign, [](char c) { return c == '\n' || c == '\r'; });
-    if (active && station.heardList.add(s.senderCallsign)) station.ports.ui.heardListChanged(station.heardList.items);
+    station.ports.events.report(
+        StationEvent(EventKind::Header).from(s.senderCallsign).withNumber(std::lround(s.snrAtLastChar)));
+    if (active && station.heardList.add(s.senderCallsign)) {
+        station.ports.ui.heardListChanged(station.heardList.items);
+        station.ports.events.report(StationEvent(EventKind::HeardList).withItems(station.heardList.items));
+    }
     return true;
 }
 

@@ -124,6 +124,8 @@ void pictureAnnouncement(SelcallStation& station, const Message& m, std::size_t 
             openPictureReceiver(*picture.receiver, picture.modes);
             picture.receiveWindowOpen = true;
             station.ports.ui.openPictureReceiver(mode);
+            station.ports.events.report(
+                StationEvent(EventKind::PictureReceiving).from(station.selcall.senderCallsign).withDetail(std::string(1, letter)));
             return;
         }
     }
@@ -157,6 +159,8 @@ void showReceived(SelcallStation& station, std::string_view text) {
 void processMessage(SelcallStation& station) {
     Message m = receivedMessage(station);
     station.selcall.contentCrc = m.contentCrc;
+    if (station.selcall.headerSeen)
+        station.ports.events.report(StationEvent(EventKind::Message).withText(m.text).from(station.selcall.senderCallsign));
     logMessage(station, m);
 
     const std::size_t p = lastAddress(station, m.text);

@@ -25,6 +25,7 @@ void alert(SelcallStation& station, std::string_view text) {
     AlertRecord record;
     record.alertSender = station.selcall.senderCallsign.substr(0, 20);
     record.alertText = std::string(text.substr(0, 1023));
+    station.ports.events.report(StationEvent(EventKind::AlertReceived).withText(record.alertText).from(record.alertSender));
     station.ports.ui.beep(800, 1500);
     station.ports.ui.openAlert(record, alertWindowText(record, station.ports.clock.localTime()));
 }

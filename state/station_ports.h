@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "picture/picture_mode.h"
+#include "state/station_events.h"
 #include "state/text_area.h"
 
 namespace verevav {
@@ -147,6 +148,7 @@ struct StationPorts {
     RandomSource& random;
     AudioStreams& audio;
     RadioKeying& radio;
+    StationEvents& events;  // what happened, for whoever listens
 };
 
 }  // namespace verevav

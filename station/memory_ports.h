@@ -103,12 +103,23 @@ private:
     void event(const std::string& kind, const std::string& text);
 };
 
+// Keeps every event the station reported, in order.
+class MemoryEvents final : public StationEvents {
+public:
+    void report(const StationEvent& event) override {
+        events.push_back(event);
+        if (onEvent) onEvent(event);
+    }
+    std::vector<StationEvent> events;
+    std::function<void(const StationEvent&)> onEvent;
+};
+
 // Every port of one station, in memory, on a virtual clock of samples.
 struct MemoryPorts {
     MemoryPorts(const std::int64_t& samples, LocalTime start, std::uint64_t seed)
         : timers([&samples] { return samples; }), clock(start, samples), random(seed) {}
     StationPorts ports() {
-        return {receiveScreen, monitorScreen, transmitWindow, ui, timers, clock, random, audio, radio};
+        return {receiveScreen, monitorScreen, transmitWindow, ui, timers, clock, random, audio, radio, events};
     }
 
     MemoryTextArea receiveScreen;
@@ -120,6 +131,7 @@ struct MemoryPorts {
     SeededRandom random;
     MemoryAudio audio;
     MemoryRadio radio;
+    MemoryEvents events;
 };
 
 }  // namespace verevav

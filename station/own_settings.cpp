@@ -28,6 +28,14 @@ struct KeyingName {
 constexpr KeyingName kKeyingNames[] = {
     {KeyingMode::Ptt, "ptt"}, {KeyingMode::Cat, "cat"}, {KeyingMode::CatFromFile, "cat-from-file"}};
 
+std::optional<int> port(const std::string& value) {
+    if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int n = std::stoi(value);
+    if (n < 1 || n > 65535) return std::nullopt;
+    return n;
+}
+
 }  // namespace
 
 std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder) {
@@ -55,6 +63,8 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file) {
                 if (value == k.name) settings.keying = k.mode;
         }
         if (key == "transmit_limit_seconds") settings.transmitLimitSeconds = seconds(value);
+        if (key == "api" && (value == "on" || value == "off")) settings.api = value == "on";
+        if (key == "api_port") settings.apiPort = port(value);
     }
     return settings;
 }
@@ -67,6 +77,8 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
         if (settings.keying == k.mode) text += std::string("keying=") + k.name + "\n";
     if (settings.transmitLimitSeconds)
         text += "transmit_limit_seconds=" + std::to_string(*settings.transmitLimitSeconds) + "\n";
+    if (settings.api) text += std::string("api=") + (*settings.api ? "on" : "off") + "\n";
+    if (settings.apiPort) text += "api_port=" + std::to_string(*settings.apiPort) + "\n";
     std::filesystem::path fresh = file;
     fresh += ".new";
     FileDescriptor out = openRegularFile(fresh, O_WRONLY | O_CREAT | O_TRUNC);

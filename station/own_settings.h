@@ -19,7 +19,13 @@ struct OwnSettings {
     // transmit_limit_seconds=N: the longest a transmission may last, 0 for no
     // limit, at most kMaxTransmitLimitSeconds; none: the station's default.
     std::optional<int> transmitLimitSeconds{};
+    // api=on|off: the local API for other programs (off when unset);
+    // api_port=N: the TCP port it listens on, 1 to 65535.
+    std::optional<bool> api{};
+    std::optional<int> apiPort{};
 };
+
+inline constexpr int kDefaultApiPort = 4386;
 
 inline constexpr int kMaxTransmitLimitSeconds = 2000000;  // some 23 days, in milliseconds still an int
 

@@ -4,6 +4,7 @@
 
 #include "station/call_frame.h"
 #include "station/commands.h"
+#include "station/event_report.h"
 #include "station/station.h"
 
 namespace verevav {
@@ -17,6 +18,7 @@ void runQueuedClicks(Station& station) {
         const int command = queued.front();
         queued.pop_front();
         runCommand(station, command);
+        reportSpeedIfChanged(station);  // a speed chosen from the menu
     }
 }
 
@@ -45,6 +47,8 @@ void startTransmitter(Station& station) {
     window.caretToEnd();
     station.ports.ui.focusTransmitWindow();
 
+    reportTransmitStarted(station);
+
     station.ports.audio.startTransmit();
     station.ports.audio.stopReceive();
     station.ports.radio.keyRadio();
@@ -56,7 +60,9 @@ void startReceiver(Station& station) {
     if (station.flags.runMode == RunMode::Receiving) return;
     showRunMode(station, false, true, false);
     station.ports.ui.showPicture(kSaveButton, "IMG_BITMAP_SAVE_OFF");
+    const RunMode from = station.flags.runMode;
     station.flags.runMode = RunMode::Receiving;
+    reportRunModeChanged(station, from);
     station.flags.emergencySave = false;
     station.ports.ui.focusTransmitWindow();
     // The streams themselves keep the 50 ms between stopping one and starting the other.
@@ -71,7 +77,9 @@ void pause(Station& station) {
     if (station.flags.runMode == RunMode::Paused) return;
     showRunMode(station, false, false, true);
     station.ports.ui.showPicture(kSaveButton, "IMG_BITMAP_SAVE_OFF");
+    const RunMode from = station.flags.runMode;
     station.flags.runMode = RunMode::Paused;
+    reportRunModeChanged(station, from);
     station.flags.emergencySave = false;
     station.ports.ui.focusTransmitWindow();
     station.ports.audio.stopReceive();

@@ -6,6 +6,7 @@
 #include "selcall/header_detection.h"
 #include "selcall/transmit_scheduling.h"
 #include "station/commands.h"
+#include "station/event_report.h"
 #include "station/picture_windows.h"
 #include "station/own_settings.h"
 #include "station/run_mode.h"
@@ -21,9 +22,11 @@ public:
     explicit ReceivedText(Station& station) : station_(station) {}
     void onBlockDecoded(const Receiver&) override { onReceiveBlock(station_.protocol); }
     void onDecodedCharacter(const Receiver& rx, unsigned char c) override {
-        showDecodedCharacter(station_.ports.receiveScreen, station_.ports.monitorScreen, station_.flags,
-                             squelchOf(rx, station_.modem), c);
+        const Squelch squelch = squelchOf(rx, station_.modem);
+        showDecodedCharacter(station_.ports.receiveScreen, station_.ports.monitorScreen, station_.flags, squelch, c);
+        reportDecodedCharacter(station_, c, squelch);
         verevav::onDecodedCharacter(station_.protocol, static_cast<char>(c));
+        reportSpeedIfChanged(station_);  // a remote speed change
     }
     void betweenBlocks(const Receiver&) override { betweenReceiveBlocks(station_.protocol); }
 
@@ -38,7 +41,9 @@ public:
     explicit TransmitWindowText(Station& station) : station_(station) {}
     std::optional<unsigned char> takeNext() override {
         const auto c = station_.ports.transmitWindow.takeFirst();
-        if (c) echoSentCharacter(station_.ports.receiveScreen, station_.flags, *c);
+        if (!c) return c;
+        echoSentCharacter(station_.ports.receiveScreen, station_.flags, *c);
+        noteSentCharacter(station_, *c);
         return c;
     }
 

@@ -17,6 +17,7 @@
 #include "state/station_paths.h"
 #include "state/station_ports.h"
 #include "state/station_profile.h"
+#include "station/event_report.h"
 #include "station/setup_file.h"
 
 namespace verevav {
@@ -45,6 +46,7 @@ struct Station {
     // limit (verevav.ini, transmit_limit_seconds).
     int transmitLimitSeconds = kDefaultTransmitLimitSeconds;
     bool closed = false;           // shut down: nothing runs any more
+    EventReport reported;          // what the station's events remember between them
     IfkTransmitter transmitter;
     const std::unique_ptr<Receiver> receiver;
     SelcallStation protocol;       // the protocol's records; it borrows the ones above

@@ -74,7 +74,7 @@ TEST(AudioThreads, ATransmissionAndReceptionWithARealAudioThread) {
         const StationPorts ports = memory.ports();
         const StationPorts threaded{ports.receiveScreen, ports.monitorScreen, ports.transmitWindow, ports.ui,
                                     ports.timers,        ports.clock,         ports.random,         card,
-                                    ports.radio};
+                                    ports.radio,         ports.events};
         Station station(folder.path(), threaded);
         startUp(station);
         station.modem.symbolLengthFactor = 1.0f;

@@ -127,4 +127,34 @@ TEST_F(ReceiverChoice, TheTransmitLimitComesFromTheFileAndStaysThere) {
     EXPECT_EQ(file("verevav.ini"), "receiver=deep\ntransmit_limit_seconds=600\n");
 }
 
+// The local API's switch and port are read, and a setting changed from a
+// menu keeps them in the file.
+TEST_F(ReceiverChoice, TheApiSettingsAreReadAndKept) {
+    struct Case {
+        const char* text;
+        std::optional<bool> on;
+        std::optional<int> port;
+    };
+    const Case cases[] = {
+        {"api=on\napi_port=5000\n", true, 5000},
+        {"api=off\r\napi_port=65535\r\n", false, 65535},
+        {"api=yes\napi_port=0\n", std::nullopt, std::nullopt},
+        {"api=ON\napi_port=65536\n", std::nullopt, std::nullopt},
+        {"api_port=-1\n", std::nullopt, std::nullopt},
+        {"api_port=80a\n", std::nullopt, std::nullopt},
+        {"api_port=\n", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << c.text;
+        const OwnSettings own = loadOwnSettings(folder / "verevav.ini");
+        EXPECT_EQ(own.api, c.on) << c.text;
+        EXPECT_EQ(own.apiPort, c.port) << c.text;
+    }
+
+    std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << "api=on\napi_port=5000\n";
+    start();
+    runCommand(*station, kDeepReceiverItem);
+    EXPECT_EQ(file("verevav.ini"), "receiver=deep\napi=on\napi_port=5000\n");
+}
+
 }  // namespace verevav

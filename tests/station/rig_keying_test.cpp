@@ -40,7 +40,7 @@ TEST(RigKeying, TransmitReceiveAndAnExitWhileTransmitting) {
         loadFileCommands(radio.state, rig);
         const StationPorts ports = memory.ports();
         Station station(folder.path(), {ports.receiveScreen, ports.monitorScreen, ports.transmitWindow, ports.ui, ports.timers,
-                                 ports.clock, ports.random, ports.audio, radio});
+                                 ports.clock, ports.random, ports.audio, radio, ports.events});
         startUp(station);
         station.flags.txInhibit = false;
         runCommand(station, kTxButton);
