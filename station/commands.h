@@ -12,6 +12,10 @@ struct Station;
 constexpr int kStandardReceiverItem = 4600;
 constexpr int kDeepReceiverItem = 4601;
 
+// The menu-bar item "Hamlib", beside "PTT/CAT": the Hamlib rig dialog, which
+// the desktop program runs itself.
+constexpr int kHamlibItem = 4610;
+
 // Runs the command with this id; ids the station core does not handle are ignored.
 void runCommand(Station& station, int command);
 
