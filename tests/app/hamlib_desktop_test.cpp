@@ -6,7 +6,10 @@
 // goes on receiving, and its return too.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,9 +25,11 @@
 #include <memory>
 
 #include "app/desktop_station.h"
+#include "app/radio/hamlib_dialog.h"
 #include "app/radio/rig_settings_dialog.h"
 #include "selcall/header_detection.h"
 #include "station/call_frame.h"
+#include "station/commands.h"
 #include "station/own_settings.h"
 #include "station/run_mode.h"
 #include "tests/app/pty_pair.h"
@@ -91,11 +96,15 @@ protected:
         own.keying = KeyingMode::Hamlib;
         own.hamlib = rig;
         ASSERT_TRUE(saveOwnSettings(ownSettingsFile(work), own));
+        modesShownChecked = 0;
+        startAsSaved();
+        EXPECT_EQ(modesShownChecked, 0);
+    }
+    void startAsSaved() {
         window = std::make_unique<MainWindow>();
         station = std::make_unique<DesktopStation>(work, *window);
         window->onClose = [this] { station->stop(); };
         ASSERT_EQ(station->start(), DesktopStation::StartResult::Running);
-        EXPECT_EQ(modesShownChecked, 0);
         EXPECT_EQ(station->station().flags.runMode, RunMode::Receiving);
         station->command(229);  // TX inhibit off: the silent cable must not count as a busy channel
     }
@@ -229,6 +238,53 @@ TEST_F(HamlibOnTheDesktop, ARigctldThatStopsIsToldOnceAndReceivingGoesOn) {
     EXPECT_FALSE(window->dialShown().endsWith("(no answer)"));
     EXPECT_EQ(daemon.ask("t"), "0");
     EXPECT_EQ(modalBoxes, 0);
+    station->stop();
+}
+
+// From the menu: the dummy rig found by a search, tested (the outcome comes
+// back into the open dialog while the pump turns), then applied; the next
+// transmission keys it and the choice is kept. Unticked and applied, keying
+// goes back to the PTT/CAT dialog's PTT.
+TEST_F(HamlibOnTheDesktop, TheDialogTestsAppliesAndLeavesHamlib) {
+    startAsSaved();  // a station that never used Hamlib
+    enum class Step { TestThenApply, Untick } step = Step::TestThenApply;
+    QString tested;
+    QTimer operatorHand;
+    operatorHand.setInterval(50);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<HamlibDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (step == Step::Untick) {
+            dialog->useBox()->setChecked(false);
+            return dialog->applyButton()->click();
+        }
+        if (tested.isEmpty() && dialog->resultLabel()->text().isEmpty()) {
+            dialog->searchBox()->setText("hamlib dummy");
+            dialog->testButton()->click();
+        } else if (dialog->resultLabel()->text().startsWith("Keyed")) {
+            tested = dialog->resultLabel()->text();
+            dialog->useBox()->setChecked(true);
+            dialog->applyButton()->click();
+        }
+    });
+    operatorHand.start();
+    station->command(kHamlibItem);
+    EXPECT_TRUE(tested.startsWith("Keyed for one second and back to receive. The dial reads ")) << tested.toStdString();
+    EXPECT_TRUE(station->hamlib().opened());
+    EXPECT_EQ(readFile(ownSettingsFile(work)), "keying=hamlib\nhamlib_model=1\nhamlib_baud=0\nhamlib_ptt=cat\n");
+    transmit();
+    ASSERT_TRUE(until([&] { return station->hamlib().counts().keyed == 2; })) << "the test's keying, then this one";
+    station->command(kRxButton);
+    ASSERT_TRUE(until([&] { return station->hamlib().counts().unkeyed == 2; }));
+
+    step = Step::Untick;
+    station->command(kHamlibItem);
+    EXPECT_FALSE(station->hamlib().opened());
+    EXPECT_EQ(readFile(ownSettingsFile(work)), "keying=ptt\nhamlib_model=1\nhamlib_baud=0\nhamlib_ptt=cat\n");
+    ASSERT_TRUE(until([&] { return window->dialShown().isEmpty(); }));
+    transmit();
+    runEventsFor(300);
+    EXPECT_EQ(station->hamlib().counts().keyed, 2) << "keyed by the PTT/CAT port now";
     station->stop();
 }
 
