@@ -12,8 +12,10 @@
 #include "app/desktop_station.h"
 #include "app/picture/picture_jpeg.h"
 #include "app/window/text_window.h"
+#include "selcall/logs.h"
 #include "selcall/relay_and_alert.h"
 #include "station/commands.h"
+#include "station/dial_log.h"
 #include "station/picture_windows.h"
 
 namespace verevav {
@@ -136,6 +138,12 @@ void DesktopStation::openFolder(const std::string& path) {
 
 void DesktopStation::windowTimerTick(int timerId) {
     if (timerId == kWaterfallTimer) window_.repaintDisplay();
+}
+
+// Only while the rig answers: a dial read before it went silent may be stale.
+void DesktopStation::recordLogged(ReceivedLog log, const std::string& heardRecord) {
+    if (!dial_ || rigSilent_) return;
+    appendRecord(dialLogFile(station_.paths.workingFolder), dialLogRecord(localTime(), log, heardRecord, *dial_));
 }
 
 LocalTime DesktopStation::localTime() const {

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QShortcut>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/operator_commands.h"
+#include "app/radio/hamlib_link.h"
 #include "app/radio/rig_settings_dialog.h"
 #include "app/sound/sound_card_dialog.h"
 #include "app/window/station_dialogs.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr int kTurnMs = 10;  // the pump's period
 const QString kSoundBackCaption = "Sound";
 const QString kSoundBackText = "The sound device answers again; the station receives.";
+const QString kHamlibCaption = "Hamlib";
+// How long a normal exit waits for the rig to be unkeyed and closed through Hamlib.
+constexpr auto kHamlibExitWait = std::chrono::seconds(2);
 }
 
 DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainWindow& window)
@@ -32,7 +37,8 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
       timers_([this] { return clock_.nsecsElapsed() / 125000; }),  // 8000 samples a second
       audio_(rings_, 0, 0),
       radio_(serial_),
-      keying_(radio_, serial_),
+      hamlib_(makeHamlibLink()),
+      keying_(radio_, serial_, hamlib_),
       station_(workingFolder, StationPorts{window.receiveScreen(), window.monitorScreen(), window.transmitWindow(),
                                            *this, timers_, *this, *this, audio_, keying_, events_}),
       notices_(&window) {
@@ -69,10 +75,14 @@ DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainW
         notices_.show("Comport Error", "The radio's serial port is gone (" + reason +
                                            "). The station goes on receiving; choose the port again under PTT/CAT.");
     });
+    // An exit that skips stop() (a library calling exit()) still unkeys a
+    // rig keyed through Hamlib, waiting a little for it.
+    setExitUnkey(&DesktopStation::unkeyAtExit, this);
 }
 
 DesktopStation::~DesktopStation() {
     stop();
+    setExitUnkey(nullptr, nullptr);
     // Alerts still open go with the program, acknowledging nothing.
     for (const QPointer<AlertDialog>& alert : alerts_) delete alert.data();
     delete receiveWindow_.data();
@@ -98,8 +108,19 @@ DesktopStation::StartResult DesktopStation::start() {
     pumpTimer_.start(kTurnMs);
 
     // The PTT/CAT dialog comes before the main window is shown; the station
-    // already receives meanwhile. It offers the keying mode applied last time.
-    runRigDialog(nullptr, loadOwnSettings(ownSettingsFile(station_.paths.workingFolder)).keying);
+    // already receives meanwhile. It offers the keying mode applied last time;
+    // a rig keyed through Hamlib is opened first and stays in use however the
+    // dialog ends, unless one of its modes is chosen.
+    const OwnSettings own = loadOwnSettings(ownSettingsFile(station_.paths.workingFolder));
+    std::optional<KeyingMode> offered = own.keying;
+    if (own.keying == KeyingMode::Hamlib) {
+        offered.reset();
+        if (own.hamlib.model > 0) {
+            radio_.state.keyingMode = KeyingMode::Hamlib;
+            hamlib_.open(own.hamlib);
+        }
+    }
+    runRigDialog(nullptr, offered);
     if (stopped_) return StartResult::Stopped;
 
     window_.showCallsign(station_.profile.callsign);
@@ -140,10 +161,19 @@ void DesktopStation::stop() {
     pumpTimer_.stop();
     const QRect outer = window_.frameGeometry();
     if (window_.isVisible()) station_.window = WindowPlacement{outer.x(), outer.y(), outer.width(), outer.height()};
+    const bool keyedWithHamlib = keying_.keyedWithHamlib();
     const SetupSaveResult saved = shutDown(station_);
     api_.reset();
     writeTimingReport();
     audio_.close();
+    // shutDown asked the rig to unkey and close; a rig that does not answer
+    // in time is left to the worker, and unkeyed by its line or rigctld's
+    // socket where that can be done without the library.
+    setExitUnkey(nullptr, nullptr);
+    if (!hamlib_.finish(kHamlibExitWait)) {
+        std::fprintf(stderr, "verevav: the rig did not answer through Hamlib while the program ended\n");
+        if (keyedWithHamlib) keying_.unkeyWithoutHamlib();
+    }
     if (!saved.saved) std::fprintf(stderr, "verevav: the setup file was not saved: %s\n", saved.reason.c_str());
 }
 
@@ -196,7 +226,66 @@ void DesktopStation::turn() {
     if (timing_.turns % 25 == 0) audio_.watch();
     lookAfterSound();
     tellKeyingFailure();
+    takeHamlibEvents();
     carryOutRequests();
+}
+
+// What the Hamlib worker found since the last turn: the dial, a rig that
+// stopped or started answering again (told once each), keying it refused,
+// a test's outcome, and the line a dying program can unkey it with.
+void DesktopStation::takeHamlibEvents() {
+    for (RigEvent& event : hamlib_.takeEvents()) {
+        const QString reason = QString::fromStdString(event.reason);
+        switch (event.kind) {
+            case RigEvent::Kind::Dial:
+                dial_ = event.dial;
+                rigSilent_ = false;
+                showDial();
+                if (onDialChanged) onDialChanged(event.dial);
+                break;
+            case RigEvent::Kind::Silent:
+                rigSilent_ = true;
+                showDial();
+                notices_.show(kHamlibCaption, "The rig does not answer through Hamlib (" + reason +
+                                                  "). The station goes on receiving; the rig is tried again every few "
+                                                  "seconds, and keying waits until it answers.");
+                std::fprintf(stderr, "verevav: the rig does not answer through Hamlib: %s\n", event.reason.c_str());
+                break;
+            case RigEvent::Kind::Answering:
+                rigSilent_ = false;
+                showDial();
+                notices_.close(kHamlibCaption);
+                notices_.show(kHamlibCaption, "The rig answers through Hamlib again.", QMessageBox::Information);
+                std::fprintf(stderr, "verevav: the rig answers through Hamlib again\n");
+                break;
+            case RigEvent::Kind::Refused:
+                notices_.show(kHamlibCaption, "The rig refused to switch between transmit and receive through Hamlib (" +
+                                                  reason + "). Check the PTT method under Hamlib.");
+                break;
+            case RigEvent::Kind::Line: keying_.takeHamlibLine(std::move(event.line)); break;
+            case RigEvent::Kind::Closed:
+                dial_.reset();
+                rigSilent_ = false;
+                showDial();
+                break;
+            case RigEvent::Kind::Tested:
+                if (hamlibDialog_) hamlibDialog_->showTestResult(reason);
+                break;
+        }
+    }
+}
+
+void DesktopStation::showDial() {
+    if (!dial_) return window_.showDial(rigSilent_ ? "Rig: no answer" : "");
+    const QString text = QString::fromStdString(dialText(*dial_));
+    window_.showDial(rigSilent_ ? text + " (no answer)" : text);
+}
+
+void DesktopStation::unkeyAtExit(void* station) {
+    auto& self = *static_cast<DesktopStation*>(station);
+    if (!self.keying_.keyedWithHamlib()) return;
+    self.keying_.unkeyRadio();
+    if (!self.hamlib_.finish(kHamlibExitWait)) self.keying_.unkeyWithoutHamlib();
 }
 
 // A sound device lost while the program runs ends nothing: a transmission
@@ -290,6 +379,7 @@ void DesktopStation::bindShellParts() {
          }},
         {4010, [this] { runSoundCardDialog(); }},
         {4003, [this] { runRigDialog(&window_, std::nullopt); }},
+        {kHamlibItem, [this] { runHamlibDialog(); }},
         {219,
          [this] {
              showAbout(&window_);
@@ -348,10 +438,53 @@ void DesktopStation::runRigDialog(QWidget* owner, std::optional<KeyingMode> offe
     const bool applied = dialog.exec() == QDialog::Accepted;
     radio_.portChanged();
     loadFileCommands(radio_.state, station_.rig);
+    // A mode chosen here ends keying through Hamlib.
+    if (radio_.state.keyingMode != KeyingMode::Hamlib && hamlib_.opened()) hamlib_.close();
     if (applied)
         changeOwnSettings(ownSettingsFile(station_.paths.workingFolder),
                           [this](OwnSettings& own) { own.keying = radio_.state.keyingMode; });
     if (owner) window_.transmitWindow().setFocus();
+}
+
+// The Hamlib dialog runs modally with the pump turning under it; a test's
+// outcome reaches it from the turns. Apply keeps the choice in verevav.ini;
+// keying through Hamlib closes the PTT/CAT dialog's port, which is often the
+// rig's own, and leaving Hamlib goes back to PTT as at a start.
+void DesktopStation::runHamlibDialog() {
+    const std::filesystem::path ini = ownSettingsFile(station_.paths.workingFolder);
+    const HamlibSettings kept = loadOwnSettings(ini).hamlib;
+    const bool wasInUse = radio_.state.keyingMode == KeyingMode::Hamlib;
+    std::vector<std::string> ports = rigDialogPorts(station_.rig).value_or(std::vector<std::string>{});
+    HamlibDialog dialog(&window_, HamlibChoice{wasInUse, kept}, hamlibModels(), ports);
+    dialog.onTest = [this, &dialog](const HamlibSettings& settings) {
+        if (station_.flags.runMode == RunMode::Transmitting)
+            return dialog.showTestResult("The station is transmitting: test once it receives.");
+        hamlib_.test(settings);
+    };
+    hamlibDialog_ = &dialog;
+    const bool applied = dialog.exec() == QDialog::Accepted;
+    hamlibDialog_ = nullptr;
+    if (stopped_) return;
+    if (applied) {
+        const HamlibChoice chosen = dialog.choice();
+        if (chosen.use) {
+            keying_.closeSerialPort();
+            radio_.state.keyingMode = KeyingMode::Hamlib;
+            hamlib_.open(chosen.settings);
+        } else {
+            if (wasInUse) radio_.state.keyingMode = KeyingMode::Ptt;
+            hamlib_.close();
+        }
+        changeOwnSettings(ini, [&](OwnSettings& own) {
+            if (chosen.settings.model > 0) own.hamlib = chosen.settings;
+            if (chosen.use || wasInUse) own.keying = radio_.state.keyingMode;
+        });
+    } else if (dialog.tested()) {
+        // A test left the rig open on the settings it tried: back to what was in use.
+        if (wasInUse) hamlib_.open(kept);
+        else hamlib_.close();
+    }
+    window_.transmitWindow().setFocus();
 }
 
 void DesktopStation::runSoundCardDialog() {

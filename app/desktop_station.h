@@ -26,6 +26,8 @@
 #include "app/api/event_hub.h"
 #include "app/api/station_api.h"
 #include "app/notice_boxes.h"
+#include "app/radio/hamlib_dialog.h"
+#include "app/radio/hamlib_rig.h"
 #include "app/radio/qt_serial_port.h"
 #include "app/radio/safe_keying.h"
 #include "app/sound/portaudio_streams.h"
@@ -78,6 +80,13 @@ public:
     // The messages open now (a warning, a lost port, a lost sound device).
     NoticeBoxes& notices() { return notices_; }
 
+    // The rig through Hamlib, and its dial as last read (none while no rig
+    // is read through Hamlib).
+    HamlibRig& hamlib() { return hamlib_; }
+    const std::optional<DialReading>& dial() const { return dial_; }
+    // Told on the UI thread whenever the dial's frequency or mode changes.
+    std::function<void(const DialReading& dial)> onDialChanged;
+
 private:
     // StationUi
     void showPicture(int button, std::string_view picture) override;
@@ -94,6 +103,7 @@ private:
     void showReceivedFile(const std::string& path) override;
     void openFolder(const std::string& path) override;
     void windowTimerTick(int timerId) override;
+    void recordLogged(ReceivedLog log, const std::string& heardRecord) override;
     // StationClock and RandomSource
     LocalTime localTime() const override;
     std::uint32_t next() override;
@@ -104,6 +114,10 @@ private:
     void lookAfterSound();
     void tellKeyingFailure();
     void runRigDialog(QWidget* owner, std::optional<KeyingMode> offered);
+    void runHamlibDialog();
+    void takeHamlibEvents();
+    void showDial();
+    static void unkeyAtExit(void* station);
     void runSoundCardDialog();
     void bindShellParts();
     void connectTextKeysAndRightClicks();
@@ -120,6 +134,7 @@ private:
     QtSerialPort serial_;
     QtPictureLoader pictureLoader_;
     RigKeying radio_;
+    HamlibRig hamlib_;
     SafeKeying keying_;
     EventHub events_;
     Station station_;
@@ -132,6 +147,9 @@ private:
     std::vector<QPointer<AlertDialog>> alerts_;    // open ALERT windows
     QPointer<ImageReceiveWindow> receiveWindow_;
     QPointer<RemoteImageSendWindow> sendWindow_;
+    QPointer<HamlibDialog> hamlibDialog_;  // open now, waiting for a test
+    std::optional<DialReading> dial_;
+    bool rigSilent_ = false;
     PumpTiming timing_;
     std::int64_t lastTurnUs_ = -1;
     bool stopped_ = false;

@@ -7,7 +7,7 @@ namespace verevav {
 namespace {
 
 bool key(const RigState& rig, SerialPort& port, bool transmit) {
-    if (!port.isOpen()) return true;
+    if (!port.isOpen() || rig.keyingMode == KeyingMode::Hamlib) return true;
     if (rig.keyingMode == KeyingMode::Ptt) {
         const bool dtr = port.setDtr(transmit);
         const bool rts = port.setRts(transmit);
@@ -40,7 +40,7 @@ bool keyRadio(const RigState& rig, SerialPort& port) { return key(rig, port, tru
 bool unkeyRadio(const RigState& rig, SerialPort& port) { return key(rig, port, false); }
 
 std::string commandBytes(const RigState& rig, bool transmit) {
-    if (rig.keyingMode == KeyingMode::Ptt) return {};
+    if (rig.keyingMode == KeyingMode::Ptt || rig.keyingMode == KeyingMode::Hamlib) return {};
     const RigCommand& command = transmit ? rig.transmitCommand : rig.receiveCommand;
     switch (rig.commandForm) {
         case CommandForm::Binary: return std::string(command.bytes.data(), command.bytes.size());

@@ -24,13 +24,14 @@ void closeRigPort(SerialPort& port);
 // Transmit: in PTT mode DTR then RTS raised; in the CAT modes the transmit
 // command written (the whole 80 bytes in Binary form, the text in Text form).
 // False when the port refused a write or a line change; true when everything
-// went, and when there is no port to key (nothing is tried then).
+// went, and when there is no port to key or the rig is keyed through Hamlib
+// (nothing is tried then).
 bool keyRadio(const RigState& rig, SerialPort& port);
 // Receive: the same with the receive command, or DTR then RTS dropped.
 bool unkeyRadio(const RigState& rig, SerialPort& port);
 
-// The bytes a CAT keying writes for transmit or receive; none in PTT mode or
-// with no command form.
+// The bytes a CAT keying writes for transmit or receive; none in PTT or
+// Hamlib mode, or with no command form.
 std::string commandBytes(const RigState& rig, bool transmit);
 
 }  // namespace verevav

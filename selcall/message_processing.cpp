@@ -46,10 +46,14 @@ Message receivedMessage(const SelcallStation& station) {
 // Message log and, for a locator sounding, spot log.
 void logMessage(SelcallStation& station, Message& m) {
     SelcallState& s = station.selcall;
-    if (s.heardLine.find(',') != std::string::npos) appendRecord(station.paths.messageLog, s.heardLine + "," + m.text);
+    if (s.heardLine.find(',') != std::string::npos) {
+        appendRecord(station.paths.messageLog, s.heardLine + "," + m.text);
+        station.ports.ui.recordLogged(ReceivedLog::Message, s.heardLine);
+    }
     if (m.at(9) != '\0' && m.text.substr(9, 2) == crc8Hex(m.contentCrc)) {
         m.text.resize(9);
         appendRecord(station.paths.spotLog, s.heardLine + "," + m.text);
+        station.ports.ui.recordLogged(ReceivedLog::Spot, s.heardLine);
     }
     s.heardLine.clear();
 }

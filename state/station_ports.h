@@ -43,6 +43,9 @@ struct AlertRecord {
     std::string alertText;    // up to 1023 characters
 };
 
+// The two logs of received messages.
+enum class ReceivedLog { Message, Spot };
+
 class StationUi {
 public:
     virtual ~StationUi() = default;
@@ -67,6 +70,10 @@ public:
     virtual void openFolder(const std::string& path) = 0;
     // A tick of one of the window's own timers: the waterfall repaint (3).
     virtual void windowTimerTick(int timerId) = 0;
+    // A record was appended to the message or spot log; heardRecord is the
+    // heard record it begins with (empty for a spot received with Active
+    // mode off). The desktop notes the rig's dial for it in a log of its own.
+    virtual void recordLogged(ReceivedLog log, const std::string& heardRecord) { (void)log, (void)heardRecord; }
 };
 
 // Ids of the main window's timers.

@@ -167,6 +167,7 @@ constexpr OperatorAction kActions[] = {
     shell(212),   // the desktop's mixer
     shell(4010),  // the sound-card dialog, then changeSoundDevices
     shell(4003),  // the PTT/CAT dialog
+    shell(kHamlibItem),  // the Hamlib rig dialog
     // Speed.
     option<&ModemConfig::symbolLengthFactor, 1>(445),  // symbols 1, 2 or 4 times the shortest
     option<&ModemConfig::symbolLengthFactor, 2>(446),

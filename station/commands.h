@@ -17,6 +17,10 @@ struct Station;
 constexpr int kStandardReceiverItem = 4600;
 constexpr int kDeepReceiverItem = 4601;
 
+// The menu-bar item "Hamlib", beside "PTT/CAT": the Hamlib rig dialog, which
+// the desktop program runs itself.
+constexpr int kHamlibItem = 4610;
+
 // Where the operator finds an action in the window.
 enum class ActionPlace : unsigned char {
     Button,        // a picture button (Enter and Escape give TX and RX)

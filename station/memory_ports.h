@@ -91,12 +91,15 @@ public:
     void showReceivedFile(const std::string& path) override { event("show-file", path); }
     void openFolder(const std::string& path) override { event("open-folder", path); }
     void windowTimerTick(int) override {}
+    // Kept apart from the events: what the transcripts show stays the same.
+    void recordLogged(ReceivedLog log, const std::string& heardRecord) override { logged.emplace_back(log, heardRecord); }
 
     std::map<int, std::string> pictures;  // the picture each button shows now
     std::vector<std::string> heardList{"allcall"};
     std::vector<AlertRecord> openAlerts;
     int settingsChanges = 0;              // times the check marks were told to follow
     std::vector<std::string> events;      // every event, "kind: text"
+    std::vector<std::pair<ReceivedLog, std::string>> logged;  // message and spot records, with their heard records
     EventCallback onEvent;
 
 private:

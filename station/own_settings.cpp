@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -21,12 +22,43 @@ std::optional<int> seconds(const std::string& value) {
     return n;
 }
 
+// A whole number of at most digits digits.
+std::optional<int> number(const std::string& value, std::size_t digits) {
+    if (value.empty() || value.size() > digits || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoi(value);
+}
+
+// A path or an address: printable, no line end (the file is line by line).
+bool printable(const std::string& value) {
+    return std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+void readHamlibKey(const std::string& key, const std::string& value, HamlibSettings& hamlib) {
+    if (key == "hamlib_model") hamlib.model = number(value, 6).value_or(0);
+    if (key == "hamlib_port" && printable(value)) hamlib.port = value;
+    if (key == "hamlib_baud") hamlib.baudRate = number(value, 7).value_or(0);
+    if (key == "hamlib_ptt") pttMethodFromName(value, hamlib.ptt);
+    if (key == "hamlib_ptt_device" && printable(value)) hamlib.pttDevice = value;
+}
+
+std::string hamlibLines(const HamlibSettings& hamlib) {
+    if (hamlib.model <= 0) return {};
+    std::string text = "hamlib_model=" + std::to_string(hamlib.model) + "\n";
+    if (!hamlib.port.empty()) text += "hamlib_port=" + hamlib.port + "\n";
+    text += "hamlib_baud=" + std::to_string(hamlib.baudRate) + "\n";
+    text += "hamlib_ptt=" + std::string(pttMethodName(hamlib.ptt)) + "\n";
+    if (!hamlib.pttDevice.empty()) text += "hamlib_ptt_device=" + hamlib.pttDevice + "\n";
+    return text;
+}
+
 struct KeyingName {
     KeyingMode mode;
     const char* name;
 };
 constexpr KeyingName kKeyingNames[] = {
-    {KeyingMode::Ptt, "ptt"}, {KeyingMode::Cat, "cat"}, {KeyingMode::CatFromFile, "cat-from-file"}};
+    {KeyingMode::Ptt, "ptt"}, {KeyingMode::Cat, "cat"}, {KeyingMode::CatFromFile, "cat-from-file"},
+    {KeyingMode::Hamlib, "hamlib"}};
 
 std::optional<int> port(const std::string& value) {
     if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
@@ -65,6 +97,7 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file) {
         if (key == "transmit_limit_seconds") settings.transmitLimitSeconds = seconds(value);
         if (key == "api" && (value == "on" || value == "off")) settings.api = value == "on";
         if (key == "api_port") settings.apiPort = port(value);
+        readHamlibKey(key, value, settings.hamlib);
     }
     return settings;
 }
@@ -79,6 +112,7 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
         text += "transmit_limit_seconds=" + std::to_string(*settings.transmitLimitSeconds) + "\n";
     if (settings.api) text += std::string("api=") + (*settings.api ? "on" : "off") + "\n";
     if (settings.apiPort) text += "api_port=" + std::to_string(*settings.apiPort) + "\n";
+    text += hamlibLines(settings.hamlib);
     std::filesystem::path fresh = file;
     fresh += ".new";
     FileDescriptor out = openRegularFile(fresh, O_WRONLY | O_CREAT | O_TRUNC);

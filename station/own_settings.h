@@ -7,14 +7,16 @@
 #include <optional>
 
 #include "modem/modem_config.h"
+#include "rig/hamlib_settings.h"
 #include "rig/rig_state.h"
 
 namespace verevav {
 
 struct OwnSettings {
     std::optional<ReceiverKind> receiver;  // receiver=standard|deep; none: as the station was made
-    // keying=ptt|cat|cat-from-file: the keying mode last applied in the
-    // PTT/CAT dialog, which the dialog offers at the next start.
+    // keying=ptt|cat|cat-from-file|hamlib: the keying mode last applied in
+    // the PTT/CAT dialog, which the dialog offers at the next start, or
+    // hamlib, chosen in the Hamlib dialog, with which the next start begins.
     std::optional<KeyingMode> keying;
     // transmit_limit_seconds=N: the longest a transmission may last, 0 for no
     // limit, at most kMaxTransmitLimitSeconds; none: the station's default.
@@ -23,6 +25,11 @@ struct OwnSettings {
     // api_port=N: the TCP port it listens on, 1 to 65535.
     std::optional<bool> api{};
     std::optional<int> apiPort{};
+    // The rig as the Hamlib dialog last applied it: hamlib_model=N,
+    // hamlib_port=PATH or host:port, hamlib_baud=N (0: the model's default),
+    // hamlib_ptt=cat|dtr|rts|cm108, hamlib_ptt_device=PATH. Written only
+    // once a model has been chosen; a bad value leaves its default.
+    HamlibSettings hamlib{};
 };
 
 inline constexpr int kDefaultApiPort = 4386;

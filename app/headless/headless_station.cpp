@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/headless/console_events.h"
+#include "app/radio/hamlib_link.h"
 #include "app/radio/rig_settings_dialog.h"
 #include "rig/rig_commands.h"
 #include "rig/rig_dialog.h"
@@ -34,7 +35,8 @@ HeadlessStation::HeadlessStation(const std::filesystem::path& workingFolder)
     : timers_([this] { return clock_.nsecsElapsed() / 125000; }),  // 8000 samples a second
       audio_(rings_, 0, 0),
       radio_(serial_),
-      keying_(radio_, serial_),
+      hamlib_(makeHamlibLink()),
+      keying_(radio_, serial_, hamlib_),
       station_(workingFolder, StationPorts{receiveScreen_, monitorScreen_, transmitWindow_, *this, timers_, *this,
                                            *this, audio_, keying_, events_}) {
     station_.pictureLoader = &pictureLoader_;

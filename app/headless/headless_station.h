@@ -81,6 +81,7 @@ private:
     QtSerialPort serial_;
     QtPictureLoader pictureLoader_;
     RigKeying radio_;
+    HamlibRig hamlib_;
     SafeKeying keying_;
     NullTextArea receiveScreen_;
     NullTextArea monitorScreen_;

@@ -19,9 +19,13 @@ struct LastCommand {
     int fd = -1;
     char bytes[kRigCommandBytes] = {};
     std::size_t length = 0;
-    bool dropLines = false;
+    int lines = 0;  // TIOCM bits to drop
 };
 LastCommand last;
+
+// Called at an exit that skips the shutdown, before the bytes go out.
+std::atomic<void (*)(void*)> exitUnkey{nullptr};
+std::atomic<void*> exitUnkeyContext{nullptr};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -34,20 +38,37 @@ void onFatalSignal(int signal) {
     ::raise(signal);
 }
 
-void onExit() { emergencyUnkey(); }
+void onExit() {
+    if (void (*unkey)(void*) = exitUnkey.exchange(nullptr)) unkey(exitUnkeyContext.load());
+    emergencyUnkey();
+}
 
 }  // namespace
 
 void armEmergencyUnkey(int fd, std::string_view bytes, bool dropLines) {
+    armEmergencyUnkeyLines(fd, bytes, dropLines ? TIOCM_DTR | TIOCM_RTS : 0);
+}
+
+void armEmergencyUnkeyLines(int fd, std::string_view bytes, int lines) {
     last.armed.store(false);
     last.fd = fd;
     last.length = std::min(bytes.size(), sizeof last.bytes);
     std::copy_n(bytes.data(), last.length, last.bytes);
-    last.dropLines = dropLines;
+    last.lines = lines;
     if (fd >= 0) last.armed.store(true);
 }
 
+void setExitUnkey(void (*unkey)(void* context), void* context) {
+    exitUnkey.store(nullptr);
+    exitUnkeyContext.store(context);
+    exitUnkey.store(unkey);
+}
+
 void disarmEmergencyUnkey() { last.armed.store(false); }
+
+void disarmEmergencyUnkey(int fd) {
+    if (last.armed.load() && last.fd == fd) last.armed.store(false);
+}
 
 void emergencyUnkey() noexcept {
     if (!last.armed.exchange(false)) return;
@@ -56,11 +77,10 @@ void emergencyUnkey() noexcept {
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
     }
-    if (last.dropLines) {
-        int lines = TIOCM_DTR;
-        ::ioctl(last.fd, TIOCMBIC, &lines);
-        lines = TIOCM_RTS;
-        ::ioctl(last.fd, TIOCMBIC, &lines);
+    for (int line : {TIOCM_DTR, TIOCM_RTS}) {
+        if (!(last.lines & line)) continue;
+        int bits = line;
+        ::ioctl(last.fd, TIOCMBIC, &bits);
     }
 }
 

@@ -101,7 +101,7 @@ void QtSerialPort::close() {
         port_.setDataTerminalReady(false);
         port_.setRequestToSend(false);
     }
-    disarmEmergencyUnkey();  // its descriptor goes with the port
+    disarmEmergencyUnkey(static_cast<int>(port_.handle()));  // its descriptor goes with the port
     port_.close();
     port_.clearError();
     lost_ = false;  // closed by the program: a loss found just before is not reported
@@ -123,7 +123,7 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error) {
     // the next turn of the event loop, where a slot may also open a message box.
     QMetaObject::invokeMethod(this, [this, reason] {
         if (!lost_) return;  // closed or opened again in between
-        disarmEmergencyUnkey();
+        disarmEmergencyUnkey(static_cast<int>(port_.handle()));
         port_.close();
         port_.clearError();
         emit portLost(reason);

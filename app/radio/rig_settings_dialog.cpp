@@ -127,8 +127,9 @@ QRadioButton* RigSettingsDialog::modeButton(KeyingMode mode) const {
         case KeyingMode::Ptt: return ptt_;
         case KeyingMode::Cat: return cat_;
         case KeyingMode::CatFromFile: return catFromFile_;
+        case KeyingMode::Hamlib: return nullptr;  // chosen in the Hamlib dialog: none of these is checked
     }
-    return ptt_;
+    return nullptr;
 }
 
 void RigSettingsDialog::showEvent(QShowEvent* event) {

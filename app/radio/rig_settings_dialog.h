@@ -48,7 +48,7 @@ public:
 
     QComboBox* portBox() const { return portBox_; }  // 4004, editable: a device path may be typed
     QComboBox* rigBox() const { return rigBox_; }    // 4005
-    QRadioButton* modeButton(KeyingMode mode) const;  // 4007, 4006, 4008
+    QRadioButton* modeButton(KeyingMode mode) const;  // 4007, 4006, 4008; none for Hamlib
     QPushButton* applyButton() const { return apply_; }    // 1
     QPushButton* cancelButton() const { return cancel_; }  // 342
 

@@ -134,6 +134,10 @@ MainMenu buildMainMenu(QMenuBar* bar, const std::function<void(int)>& onCommand)
     QAction* rig = bar->addAction("PTT/CAT");
     QObject::connect(rig, &QAction::triggered, rig, [onCommand] { onCommand(4003); });
     built.items[4003] = rig;
+    // Beyond the station's own menus: the rig through Hamlib, beside PTT/CAT.
+    QAction* hamlib = bar->addAction("Hamlib");
+    QObject::connect(hamlib, &QAction::triggered, hamlib, [onCommand] { onCommand(kHamlibItem); });
+    built.items[kHamlibItem] = hamlib;
     fill(bar->addMenu("Speed"), kSpeed, built, onCommand);
     fill(bar->addMenu("Receiver"), kReceiver, built, onCommand);
     fill(bar->addMenu("Help"), kHelp, built, onCommand);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -170,6 +171,19 @@ MainWindow::MainWindow() {
     }
 
     menu_ = buildMainMenu(menuBar(), [this](int id) { command(id); });
+    // The rig's dial, at the right end of the menu bar: outside the client
+    // area, whose controls keep their places. Empty and hidden until a rig
+    // is read.
+    dial_ = new QLabel(menuBar());
+    dial_->setObjectName("dial");
+    dial_->setToolTip("The rig's dial, read through Hamlib");
+    dial_->setContentsMargins(8, 0, 8, 0);
+    // As wide as the longest dial it shows, so that the menu bar, which lays
+    // its corner out when shown, never cuts a longer one short.
+    dial_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dial_->setMinimumWidth(dial_->fontMetrics().horizontalAdvance("1296.123456 MHz PKTUSB (no answer)") + 16);
+    menuBar()->setCornerWidget(dial_, Qt::TopRightCorner);
+    dial_->hide();
     // Narrower than this, the right-hand buttons would slide over the notch
     // buttons; lower, the transmit window would close to nothing.
     client_->setMinimumSize(kMinimumClientWidth, kMinimumClientHeight);
@@ -195,6 +209,13 @@ void MainWindow::showCallsign(const std::string& callsign) {
     setWindowTitle(QString::fromUtf8(kProgramTitle) + "  " +
                    fromWindows1252(callsign));
 }
+
+void MainWindow::showDial(const QString& text) {
+    dial_->setText(text);
+    dial_->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::dialShown() const { return dial_->isHidden() ? QString() : dial_->text(); }
 
 void MainWindow::repaintDisplay() {
     const int dy = displayOffset(client_->height());

@@ -22,6 +22,8 @@
 #include "app/window/text_widgets.h"
 #include "station/spectrum_display.h"
 
+class QLabel;
+
 namespace verevav {
 
 class ClientArea;
@@ -44,6 +46,9 @@ public:
     void showHeardList(const std::vector<std::string>& items);
     // The window title for this callsign: " VEREVAV v1.00  <callsign>".
     void showCallsign(const std::string& callsign);
+    // The rig's dial at the right end of the menu bar; empty hides it.
+    void showDial(const QString& text);
+    QString dialShown() const;
     // A tick of the waterfall timer: the display is painted now and once
     // more from the event loop, so the waterfall advances two rows.
     void repaintDisplay();
@@ -89,6 +94,7 @@ private:
     QListWidget* heardList_;
     QWidget* whiteStrip_;
     QSlider* slider_;
+    QLabel* dial_;
     std::map<int, PictureButton*> buttons_;
     std::map<Control, QWidget*> controls_;
     MainMenu menu_;

@@ -93,5 +93,43 @@ TEST(EmergencyUnkey, NothingIsSentOnceTheRadioIsUnkeyed) {
     EXPECT_EQ(radio.heard(), "RX;");
 }
 
+// A rig's library may be called at an exit that skips the shutdown, before
+// the bytes armed go out, and once only; never from a fatal signal's handler.
+int heardFd = -1;
+void sayWaited(void*) { (void)!::write(heardFd, "waited;", 7); }
+
+void keyedWithAWaitingUnkeyThenDies(int port, int signal) {
+    installEmergencyUnkey();
+    heardFd = port;
+    setExitUnkey(sayWaited, nullptr);
+    armEmergencyUnkey(port, "RX;", false);
+    if (signal) std::raise(signal);
+    std::exit(3);
+}
+
+TEST(EmergencyUnkey, AnExitUnkeysThroughTheLibraryFirstAndASignalNever) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    Radio radio;
+    ASSERT_TRUE(radio.ok());
+    EXPECT_EXIT(keyedWithAWaitingUnkeyThenDies(radio.port(), 0), ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(radio.heard(), "waited;RX;");
+    EXPECT_EXIT(keyedWithAWaitingUnkeyThenDies(radio.port(), SIGSEGV), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(radio.heard(), "RX;");
+}
+
+// Closing one descriptor disarms only what was armed on it.
+TEST(EmergencyUnkey, ClosingAnotherDescriptorLeavesItArmed) {
+    Radio radio;
+    ASSERT_TRUE(radio.ok());
+    armEmergencyUnkey(radio.port(), "RX;", false);
+    disarmEmergencyUnkey(radio.port() + 100);
+    emergencyUnkey();
+    EXPECT_EQ(radio.heard(), "RX;");
+    armEmergencyUnkey(radio.port(), "RX;", false);
+    disarmEmergencyUnkey(radio.port());
+    emergencyUnkey();
+    EXPECT_EQ(radio.heard(), "");
+}
+
 }  // namespace
 }  // namespace verevav

@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QApplication>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,12 @@ TEST(MainMenu, EveryCommandHasItsItemAndCheckMarksFollow) {
     EXPECT_FALSE(window.menu().items.at(201)->isCheckable());
     EXPECT_TRUE(window.menu().items.at(4601)->isCheckable());
     EXPECT_EQ(window.menu().items.at(4601)->text(), "Deep");
+    // The Hamlib dialog's item stands beside PTT/CAT in the menu bar, the specified menus in their order.
+    QStringList bar;
+    for (QAction* action : window.menuBar()->actions()) bar << action->text();
+    EXPECT_EQ(bar, (QStringList{"File", "Options", "Display", "Soundcard", "PTT/CAT", "Hamlib", "Speed", "Receiver",
+                                "Help"}));
+    EXPECT_EQ(window.menu().items.at(kHamlibItem)->text(), "Hamlib");
 
     int given = 0;
     window.onCommand = [&given](int id) { given = id; };

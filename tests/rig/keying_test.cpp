@@ -97,6 +97,11 @@ TEST(Keying, BytesAndLinesForEachModeAndRig) {
          kNothing, kNoEvents, kNothing, kNoEvents},
         {"no port: PTT, Cancel at start", icomTx, icomRx, 6, {{KeyingMode::Ptt, false}},
          kNothing, kNoEvents, kNothing, kNoEvents},
+        // Hamlib keys the rig itself: the dialog's port, open or not, is left alone.
+        {"Hamlib after CAT was applied: nothing on the port", icomTx, icomRx, 12,
+         {{KeyingMode::Cat, true}, {KeyingMode::Hamlib, false}}, kNothing, kNoEvents, kNothing, kNoEvents},
+        {"Hamlib with the port applied: nothing on it", icomTx, icomRx, 12, {{KeyingMode::Hamlib, true}},
+         kNothing, kNoEvents, kNothing, kNoEvents},
     };
     for (const KeyingCase& c : cases) {
         SCOPED_TRACE(c.name);

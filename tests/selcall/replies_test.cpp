@@ -92,6 +92,12 @@ TEST_F(Replies, LocatorSoundingsAndTheLogs) {
     runCommand(*station, kActiveButton);  // not Active: no heard record, still a spot beginning with ","
     receiveFrom("G0ABC", good);
     EXPECT_NE(file("Spotlog.txt").find("dB, AA99zz30, AA99zz30"), std::string::npos);
+
+    // Each record written is told, with the heard record it begins with.
+    const std::string heard = "\nG0ABC, 14/12/2026, 13:45:10, snr=,0,dB";
+    using Logged = std::vector<std::pair<ReceivedLog, std::string>>;
+    EXPECT_EQ(ui.logged, (Logged{{ReceivedLog::Message, heard}, {ReceivedLog::Spot, heard}, {ReceivedLog::Message, heard},
+                                 {ReceivedLog::Message, heard}, {ReceivedLog::Spot, ""}}));
 }
 
 TEST_F(Replies, FilesReceived) {

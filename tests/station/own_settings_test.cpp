@@ -157,4 +157,48 @@ TEST_F(ReceiverChoice, TheApiSettingsAreReadAndKept) {
     EXPECT_EQ(file("verevav.ini"), "receiver=deep\napi=on\napi_port=5000\n");
 }
 
+// The Hamlib rig: written only once a model is chosen, read back as
+// written, kept when another setting changes; a bad value leaves its default
+// and the other keys as they were.
+TEST_F(ReceiverChoice, TheHamlibRigIsKeptBesideTheOtherSettings) {
+    HamlibSettings rig;
+    rig.model = 3073;
+    rig.port = "/dev/serial/by-id/usb-Silicon_Labs_CP2102_IC-7300-if00-port0";
+    rig.baudRate = 19200;
+    rig.ptt = HamlibPtt::Rts;
+    rig.pttDevice = "/dev/ttyUSB1";
+    ASSERT_TRUE(changeOwnSettings(folder / "verevav.ini", [&](OwnSettings& own) {
+        own.keying = KeyingMode::Hamlib;
+        own.hamlib = rig;
+    }));
+    EXPECT_EQ(file("verevav.ini"), "keying=hamlib\nhamlib_model=3073\nhamlib_port=" + rig.port +
+                                       "\nhamlib_baud=19200\nhamlib_ptt=rts\nhamlib_ptt_device=/dev/ttyUSB1\n");
+    runCommand(*station, kDeepReceiverItem);
+    const OwnSettings read = loadOwnSettings(folder / "verevav.ini");
+    EXPECT_EQ(read.hamlib, rig);
+    EXPECT_EQ(read.keying, KeyingMode::Hamlib);
+    EXPECT_EQ(read.receiver, ReceiverKind::Deep);
+
+    // Nothing chosen, nothing written.
+    ASSERT_TRUE(saveOwnSettings(folder / "verevav.ini", OwnSettings{}));
+    EXPECT_EQ(file("verevav.ini"), "");
+
+    struct Case {
+        const char* text;
+        HamlibSettings read;
+    };
+    const Case cases[] = {
+        {"hamlib_model=2\nhamlib_port=localhost:4532\nhamlib_ptt=cat\n", {2, "localhost:4532", 0, HamlibPtt::Cat, ""}},
+        {"hamlib_model=1\r\nhamlib_ptt=cm108\r\nhamlib_ptt_device=/dev/hidraw2\r\n",
+         {1, "", 0, HamlibPtt::Cm108, "/dev/hidraw2"}},
+        {"hamlib_model=-1\nhamlib_baud=9600\n", {0, "", 9600, HamlibPtt::Cat, ""}},
+        {"hamlib_model=1234567\nhamlib_baud=fast\n", {0, "", 0, HamlibPtt::Cat, ""}},
+        {"hamlib_model=1\nhamlib_ptt=DTR\nhamlib_port=\x01\n", {1, "", 0, HamlibPtt::Cat, ""}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(loadOwnSettings(folder / "verevav.ini").hamlib, c.read) << c.text;
+    }
+}
+
 }  // namespace verevav
