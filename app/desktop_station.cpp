@@ -17,6 +17,7 @@
 #include "app/window/text_window.h"
 #include "rig/rig_commands.h"
 #include "station/commands.h"
+#include "station/event_report.h"
 #include "station/own_settings.h"
 #include "station/run_mode.h"
 #include "station/text_keys.h"
@@ -28,8 +29,6 @@ constexpr int kTurnMs = 10;  // the pump's period
 const QString kSoundBackCaption = "Sound";
 const QString kSoundBackText = "The sound device answers again; the station receives.";
 const QString kHamlibCaption = "Hamlib";
-// How long a normal exit waits for the rig to be unkeyed and closed through Hamlib.
-constexpr auto kHamlibExitWait = std::chrono::seconds(2);
 }
 
 DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainWindow& window)
@@ -241,6 +240,7 @@ void DesktopStation::takeHamlibEvents() {
                 dial_ = event.dial;
                 rigSilent_ = false;
                 showDial();
+                reportDialFrequency(station_, event.dial.hz);
                 if (onDialChanged) onDialChanged(event.dial);
                 break;
             case RigEvent::Kind::Silent:

@@ -83,6 +83,8 @@ public:
     // The rig through Hamlib, and its dial as last read (none while no rig
     // is read through Hamlib).
     HamlibRig& hamlib() { return hamlib_; }
+    // The station's events, as the local API's clients hear them.
+    EventHub& events() { return events_; }
     const std::optional<DialReading>& dial() const { return dial_; }
     // Told on the UI thread whenever the dial's frequency or mode changes.
     std::function<void(const DialReading& dial)> onDialChanged;

@@ -13,6 +13,7 @@
 #include "selcall/relay_and_alert.h"
 #include "state/windows1252.h"
 #include "station/commands.h"
+#include "station/event_report.h"
 #include "station/own_settings.h"
 #include "station/run_mode.h"
 
@@ -96,6 +97,20 @@ bool HeadlessStation::start(const ApiOptions& api) {
 // setup file's port and rig, and the keying mode applied last time.
 void HeadlessStation::openRadioPort() {
     const std::filesystem::path own = ownSettingsFile(station_.paths.workingFolder);
+    // A rig keyed through Hamlib in the window is keyed so here too; the
+    // PTT/CAT dialog's port is then left alone.
+    if (const OwnSettings settings = loadOwnSettings(own); settings.keying == KeyingMode::Hamlib) {
+        if (settings.hamlib.model <= 0) {
+            say("radio: no Hamlib rig is chosen in verevav.ini; the radio is not keyed");
+            return;
+        }
+        radio_.state.keyingMode = KeyingMode::Hamlib;
+        hamlib_.open(settings.hamlib);
+        setExitUnkey(&HeadlessStation::unkeyAtExit, this);
+        say("radio: keying through Hamlib, rig model " + std::to_string(settings.hamlib.model) +
+            (settings.hamlib.port.empty() ? std::string() : " on " + settings.hamlib.port));
+        return;
+    }
     RigDialog dialog = openRigDialog(station_.rig, rigDialogPorts(station_.rig), loadOwnSettings(own).keying);
     for (const RigMessage& m : dialog.messages) say("radio: " + rigMessage(m));
     if (dialog.port < 0) {
@@ -114,9 +129,17 @@ void HeadlessStation::stop() {
     if (stopped_) return;
     stopped_ = true;
     pumpTimer_.stop();
+    const bool keyedWithHamlib = keying_.keyedWithHamlib();
     const SetupSaveResult saved = shutDown(station_);
     audio_.close();
     api_.reset();
+    // shutDown asked a Hamlib rig to unkey and close; one that does not
+    // answer in time is unkeyed by its line or rigctld's socket if it can be.
+    setExitUnkey(nullptr, nullptr);
+    if (!hamlib_.finish(kHamlibExitWait)) {
+        std::fprintf(stderr, "verevav: the rig did not answer through Hamlib while the program ended\n");
+        if (keyedWithHamlib) keying_.unkeyWithoutHamlib();
+    }
     if (saved.saved) say("verevav: stopped; the radio is unkeyed and the setup file saved");
     else std::fprintf(stderr, "verevav: the setup file was not saved: %s\n", saved.reason.c_str());
 }
@@ -133,7 +156,41 @@ void HeadlessStation::turn() {
     }
     if (audio_.takeRecovered()) say("sound: the sound device answers again; the station receives");
     if (radio_.takeFailure()) say("radio: the serial port did not take the keying; check the port and the rig");
+    takeHamlibEvents();
     carryOutRequests();
+}
+
+// What the Hamlib worker found: the dial (told to the API's clients), a rig
+// that stopped or started answering, keying it refused, and the line a dying
+// program can unkey it with.
+void HeadlessStation::takeHamlibEvents() {
+    for (RigEvent& event : hamlib_.takeEvents()) {
+        switch (event.kind) {
+            case RigEvent::Kind::Dial:
+                if (event.dial.hz != station_.reported.dialHz) say("radio: dial " + dialText(event.dial));
+                reportDialFrequency(station_, event.dial.hz);
+                break;
+            case RigEvent::Kind::Silent:
+                say("radio: the rig does not answer through Hamlib (" + event.reason +
+                    "); receiving goes on, and the rig is tried again every few seconds");
+                break;
+            case RigEvent::Kind::Answering: say("radio: the rig answers through Hamlib again"); break;
+            case RigEvent::Kind::Refused:
+                say("radio: the rig refused to switch between transmit and receive through Hamlib (" + event.reason + ")");
+                break;
+            case RigEvent::Kind::Line: keying_.takeHamlibLine(std::move(event.line)); break;
+            case RigEvent::Kind::Closed:
+            case RigEvent::Kind::Tested: break;
+        }
+    }
+}
+
+// An exit that skips the shutdown unkeys a rig keyed through Hamlib first.
+void HeadlessStation::unkeyAtExit(void* station) {
+    auto& self = *static_cast<HeadlessStation*>(station);
+    if (!self.keying_.keyedWithHamlib()) return;
+    self.keying_.unkeyRadio();
+    if (!self.hamlib_.finish(kHamlibExitWait)) self.keying_.unkeyWithoutHamlib();
 }
 
 void HeadlessStation::command(int id) {

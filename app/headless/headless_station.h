@@ -71,6 +71,8 @@ private:
 
     void openRadioPort();
     void turn();
+    void takeHamlibEvents();
+    static void unkeyAtExit(void* station);
     void command(int id);
     void carryOutRequests();
 

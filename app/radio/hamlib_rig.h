@@ -49,6 +49,9 @@ struct RigCounts {
     std::int64_t unkeyed = 0;  // PTT cleared
 };
 
+// How long a normal exit waits for the rig to be unkeyed and closed.
+inline constexpr std::chrono::milliseconds kHamlibExitWait{2000};
+
 class HamlibRig {
 public:
     // The worker starts at once and reads the dial every pollEvery.

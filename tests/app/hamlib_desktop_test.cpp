@@ -185,12 +185,18 @@ TEST_F(HamlibOnTheDesktop, TheDialIsShownAndNotedForEachReceivedMessage) {
     start({kHamlibNetworkModel, daemon.address(), 0, HamlibPtt::Cat, ""});
     std::vector<DialReading> told;
     station->onDialChanged = [&told](const DialReading& dial) { told.push_back(dial); };
+    std::vector<std::int64_t> dialEvents;  // what the local API's clients hear
+    station->events().listen([&dialEvents](const StationEvent& event, std::int64_t, const QDateTime&) {
+        if (event.kind == EventKind::DialFrequency) dialEvents.push_back(event.number);
+    });
     ASSERT_TRUE(until([&] { return window->dialShown() == "7.074000 MHz USB"; })) << window->dialShown().toStdString();
 
     ASSERT_EQ(daemon.ask("F 14074000"), "");  // the operator, or a logbook program, tunes the rig
     ASSERT_TRUE(until([&] { return window->dialShown() == "14.074000 MHz USB"; })) << "read again within seconds";
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), (DialReading{14074000, "USB"}));
+    ASSERT_FALSE(dialEvents.empty());
+    EXPECT_EQ(dialEvents.back(), 14074000);
 
     const std::string framed = framedText("G0TST hello", "G0ABC", true, true);
     for (char c : std::string_view(framed).substr(0, framed.size() - 1)) {

@@ -70,6 +70,50 @@ grep -q "stopped; the radio is unkeyed and the setup file saved" "$WORK/station.
 echo "SIGTERM while keyed: unkeyed ($(rig_line)), setup saved, exit 0"
 echo "--- what the station printed"; cat "$WORK/station.log"
 
+# A rig keyed through Hamlib, shared through rigctld (Hamlib's dummy rig with
+# its PTT kept by rigctld): keyed by the API's TX, its dial read and printed,
+# unkeyed at SIGTERM.
+if command -v rigctld >/dev/null && command -v rigctl >/dev/null; then
+    rport=$(free_port)
+    rigctld -m 1 -P RIG -T 127.0.0.1 -t "$rport" >"$WORK/rigctld.log" 2>&1 &
+    STARTED+=($!)
+    ptt() { rigctl -m 2 -r "127.0.0.1:$rport" t 2>/dev/null; }
+    wait_for 10 sh -c "rigctl -m 2 -r 127.0.0.1:$rport F 7074000 2>/dev/null" || fail "rigctld did not start"
+    port=$(free_port)
+    printf 'keying=hamlib\nhamlib_model=2\nhamlib_port=127.0.0.1:%s\napi=on\napi_port=%s\n' "$rport" "$port" \
+        >"$WORK/station/verevav.ini"
+    (cd "$WORK/station" && PULSE_SINK=cable_ab PULSE_SOURCE=cable_ba.monitor \
+        exec "$verevav" --headless >"$WORK/hamlib.log" 2>&1) &
+    pid=$!
+    STARTED+=($pid)
+    wait_for 30 grep -q "runs without a window" "$WORK/hamlib.log" || { cat "$WORK/hamlib.log"; fail "no start with Hamlib"; }
+    grep -q "radio: keying through Hamlib" "$WORK/hamlib.log" || { cat "$WORK/hamlib.log"; fail "Hamlib not chosen"; }
+    wait_for 15 grep -q "radio: dial 7.074000 MHz" "$WORK/hamlib.log" || { cat "$WORK/hamlib.log"; fail "no dial read"; }
+    python3 - "$port" <<'PY'
+import json, socket, sys, time
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
+f = s.makefile("rw")
+f.readline()
+def ask(request):
+    f.write(json.dumps(request) + "\n"); f.flush()
+    while True:
+        answer = json.loads(f.readline())
+        if "reply" in answer: return answer
+for _ in range(150):  # TX inhibit keeps TX off a busy channel: wait for the squelch to close
+    if not ask({"cmd": "status"})["squelch_open"]: break
+    time.sleep(0.2)
+ask({"cmd": "queue", "text": "a long text to keep the station keyed " * 4})
+ask({"cmd": "tx"})
+PY
+    wait_for 15 sh -c "[ \"\$(rigctl -m 2 -r 127.0.0.1:$rport t 2>/dev/null)\" = 1 ]" || { cat "$WORK/hamlib.log"; fail "the API's TX did not key through Hamlib"; }
+    kill -TERM "$pid"
+    status=0
+    wait "$pid" || status=$?
+    [[ $status -eq 0 ]] || { cat "$WORK/hamlib.log"; fail "exit code $status with Hamlib"; }
+    [[ "$(ptt)" == 0 ]] || fail "left keyed through Hamlib at SIGTERM"
+    echo "Hamlib through rigctld: keyed by the API, the dial read, unkeyed at SIGTERM"
+fi
+
 # A sound device that does not exist: a clear message, code 1, nothing saved.
 setup_file "$WORK/nosound" 97
 before=$(md5sum <"$WORK/nosound/VEZIVUz100_setup.txt")
