@@ -5,11 +5,22 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "modem/modem_config.h"
 #include "rig/rig_state.h"
 
 namespace verevav {
+
+// A sound device as the sound-card lists showed it when it was chosen: its
+// text there, and the identity that outlasts a re-plug (see
+// app/sound/device_choice.h). Both empty: none remembered.
+struct RememberedDevice {
+    std::string label;
+    std::string id;
+    bool empty() const { return label.empty() && id.empty(); }
+    bool operator==(const RememberedDevice&) const = default;
+};
 
 struct OwnSettings {
     std::optional<ReceiverKind> receiver;  // receiver=standard|deep; none: as the station was made
@@ -19,7 +30,20 @@ struct OwnSettings {
     // transmit_limit_seconds=N: the longest a transmission may last, 0 for no
     // limit, at most kMaxTransmitLimitSeconds; none: the station's default.
     std::optional<int> transmitLimitSeconds{};
+    // sound_input=, sound_input_id=, sound_output=, sound_output_id=: the
+    // devices last chosen, so that they are found again when their numbers
+    // in the setup file have moved.
+    RememberedDevice soundInput{};
+    RememberedDevice soundOutput{};
+    // transmit_drive_db=N: the transmit audio's level, N dB below the
+    // transmitter's full scale, kMinTransmitDriveDb to 0; none: the default.
+    std::optional<int> transmitDriveDb{};
 };
+
+inline constexpr int kDefaultTransmitDriveDb = -6;
+inline constexpr int kMinTransmitDriveDb = -40;
+// The factor every transmitted sample is multiplied by at this drive.
+float transmitDriveGain(int driveDb);
 
 inline constexpr int kMaxTransmitLimitSeconds = 2000000;  // some 23 days, in milliseconds still an int
 
