@@ -25,6 +25,8 @@ namespace {
 constexpr int kTurnMs = 10;  // the pump's period
 const QString kSoundBackCaption = "Sound";
 const QString kSoundBackText = "The sound device answers again; the station receives.";
+const QString kSoundDeviceCaption = "Sound device";
+constexpr int kLevelTurns = 20;  // the Levels window shows the receive level every 200 ms
 }
 
 DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainWindow& window)
@@ -76,16 +78,21 @@ DesktopStation::~DesktopStation() {
     for (const QPointer<AlertDialog>& alert : alerts_) delete alert.data();
     delete receiveWindow_.data();
     delete sendWindow_.data();
+    delete levels_.data();
     unbindSpectrumDisplay(window_);
 }
 
 DesktopStation::StartResult DesktopStation::start() {
     installHelpPages(station_.paths.workingFolder);
+    const OwnSettings own = loadOwnSettings(ownSettingsFile(station_.paths.workingFolder));
+    audio_.followRemembered(own.soundInput, own.soundOutput);
+    transmitDriveDb_ = own.transmitDriveDb.value_or(kDefaultTransmitDriveDb);
     startUp(station_);
     if (auto error = audio_.takeError()) {
         endForSoundError(*error);
         return StartResult::SoundFailed;
     }
+    followSoundDevices(own);
     // The slider holds the brightness within 0 to 100, and the station takes it back from there.
     window_.brightnessSlider().setValue(station_.brightness);
     station_.brightness = window_.brightnessSlider().value();
@@ -94,6 +101,7 @@ DesktopStation::StartResult DesktopStation::start() {
     PumpSettings settings;
     settings.outputLatencyFrames = audio_.outputLatencyFrames();
     pump_ = std::make_unique<StationPump>(station_, timers_, rings_, settings);
+    pump_->setTransmitGain(transmitDriveGain(transmitDriveDb_));
     pumpTimer_.start(kTurnMs);
 
     // The PTT/CAT dialog comes before the main window is shown; the station
@@ -105,7 +113,35 @@ DesktopStation::StartResult DesktopStation::start() {
     settingsChanged();
     placeWindow();
     window_.transmitWindow().setFocus();
+    const std::vector<std::string> missing = audio_.takeMissing();
+    if (!missing.empty()) {
+        QString text;
+        for (const std::string& line : missing) {
+            text += QString::fromStdString(line) + "\n";
+            std::fprintf(stderr, "verevav: %s\n", line.c_str());
+        }
+        notices_.show(kSoundDeviceCaption, text + "Plug it in and start the program again, or choose a device in "
+                                                  "Soundcard > Select soundcard.");
+    }
     return StartResult::Running;
+}
+
+// The streams opened where the remembered devices were found: the setup
+// file's numbers follow, and the settings file remembers the devices now
+// open, except one that is missing, which is looked for again next time.
+void DesktopStation::followSoundDevices(const OwnSettings& own) {
+    station_.modem.inputDevice = audio_.inputEntry();
+    station_.modem.outputDevice = audio_.outputEntry();
+    const std::vector<DeviceEntry> entries = deviceEntryList(audio_.listed());
+    const RememberedDevice input =
+        audio_.inputMissing() ? own.soundInput : rememberedEntry(entries, audio_.inputEntry());
+    const RememberedDevice output =
+        audio_.outputMissing() ? own.soundOutput : rememberedEntry(entries, audio_.outputEntry());
+    if (input == own.soundInput && output == own.soundOutput) return;
+    changeOwnSettings(ownSettingsFile(station_.paths.workingFolder), [&](OwnSettings& settings) {
+        settings.soundInput = input;
+        settings.soundOutput = output;
+    });
 }
 
 // The saved placement is the outer rectangle, frame included, as stop() saves it.
@@ -173,6 +209,10 @@ void DesktopStation::turn() {
     pump_->run();
     // A stream that stopped by itself is noticed within a quarter second.
     if (timing_.turns % 25 == 0) audio_.watch();
+    if (timing_.turns % kLevelTurns == 0) {
+        const InputLevel level = pump_->takeInputLevel();
+        if (levels_) levels_->showLevel(level, clock_.elapsed());
+    }
     lookAfterSound();
     tellKeyingFailure();
     carryOutRequests();
@@ -273,6 +313,7 @@ void DesktopStation::command(int id) {
         case 333: editScreen(id); break;
         case 4003: runRigDialog(&window_, std::nullopt); break;
         case 4010: runSoundCardDialog(); break;
+        case kSoundLevelsItem: openLevelsWindow(); break;
         case 221: editStationText(ProfileText::SoundingMessage); break;
         case 4050: editStationText(ProfileText::Callsign); break;
         case 4052: editStationText(ProfileText::Qth); break;
@@ -347,8 +388,11 @@ void DesktopStation::runRigDialog(QWidget* owner, std::optional<KeyingMode> offe
 }
 
 void DesktopStation::runSoundCardDialog() {
-    const auto chosen = selectSoundCard(deviceEntries(audio_.devices()),
-                                        SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice}, &window_);
+    const std::vector<DeviceEntry> entries = deviceEntryList(audio_.devices());
+    std::vector<std::string> labels;
+    for (const DeviceEntry& entry : entries) labels.push_back(entry.label);
+    const auto chosen = selectSoundCard(labels, SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice},
+                                        &window_);
     if (!chosen) return;
     audio_.restart(chosen->inputEntry, chosen->outputEntry);
     if (auto error = audio_.takeError()) {
@@ -360,8 +404,34 @@ void DesktopStation::runSoundCardDialog() {
     } else {
         station_.modem.inputDevice = chosen->inputEntry;
         station_.modem.outputDevice = chosen->outputEntry;
+        changeOwnSettings(ownSettingsFile(station_.paths.workingFolder), [&](OwnSettings& own) {
+            own.soundInput = rememberedEntry(entries, chosen->inputEntry);
+            own.soundOutput = rememberedEntry(entries, chosen->outputEntry);
+        });
+        notices_.close(kSoundDeviceCaption);
     }
     window_.transmitWindow().setFocus();
+}
+
+// One window at most; the menu brings it forward when it is open.
+void DesktopStation::openLevelsWindow() {
+    if (!levels_) {
+        levels_ = new SoundLevelsWindow(transmitDriveDb_, &window_);
+        levels_->setAttribute(Qt::WA_DeleteOnClose);
+        levels_->onDriveChanged = [this](int driveDb) {
+            if (!stopped_) setTransmitDrive(driveDb);
+        };
+    }
+    levels_->show();
+    levels_->raise();
+}
+
+// Kept for the next start; the audio already queued plays at the old drive.
+void DesktopStation::setTransmitDrive(int driveDb) {
+    transmitDriveDb_ = driveDb;
+    if (pump_) pump_->setTransmitGain(transmitDriveGain(driveDb));
+    changeOwnSettings(ownSettingsFile(station_.paths.workingFolder),
+                      [driveDb](OwnSettings& own) { own.transmitDriveDb = driveDb; });
 }
 
 }  // namespace verevav

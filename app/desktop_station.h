@@ -25,12 +25,14 @@
 #include "app/radio/qt_serial_port.h"
 #include "app/radio/safe_keying.h"
 #include "app/sound/portaudio_streams.h"
+#include "app/sound/sound_levels_window.h"
 #include "app/picture/qt_picture_loader.h"
 #include "app/window/alert_dialog.h"
 #include "app/window/image_receive_window.h"
 #include "app/window/main_window.h"
 #include "app/window/remote_image_send_window.h"
 #include "modem/audio/audio_rings.h"
+#include "station/own_settings.h"
 #include "station/profile_edits.h"
 #include "station/pump.h"
 #include "station/rig_keying.h"
@@ -69,6 +71,9 @@ public:
     PortAudioStreams& sound() { return audio_; }
     // The messages open now (a warning, a lost port, a lost sound device).
     NoticeBoxes& notices() { return notices_; }
+    // The Levels window while it is open.
+    SoundLevelsWindow* levelsWindow() { return levels_.data(); }
+    StationPump* pump() { return pump_.get(); }
 
 private:
     // StationUi
@@ -96,6 +101,9 @@ private:
     void tellKeyingFailure();
     void runRigDialog(QWidget* owner, std::optional<KeyingMode> offered);
     void runSoundCardDialog();
+    void followSoundDevices(const OwnSettings& own);
+    void openLevelsWindow();
+    void setTransmitDrive(int driveDb);
     void editScreen(int command);
     void connectTextKeysAndRightClicks();
     void editStationText(ProfileText which);
@@ -120,6 +128,8 @@ private:
     std::vector<QPointer<AlertDialog>> alerts_;    // open ALERT windows
     QPointer<ImageReceiveWindow> receiveWindow_;
     QPointer<RemoteImageSendWindow> sendWindow_;
+    QPointer<SoundLevelsWindow> levels_;
+    int transmitDriveDb_ = kDefaultTransmitDriveDb;
     PumpTiming timing_;
     std::int64_t lastTurnUs_ = -1;
     bool stopped_ = false;

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libfftw3-dev libsndfile1-dev libsamplerate0-dev
           libgtest-dev libreaderwriterqueue-dev libstb-dev
           qt6-base-dev qt6-serialport-dev portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins
+          libpulse-dev
           pulseaudio alsa-utils sox socat xvfb xauth x11-apps x11-utils openbox imagemagick xdotool fonts-liberation)
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libbenchmark-dev gnuplot-nox time)

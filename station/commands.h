@@ -11,6 +11,8 @@ struct Station;
 // The "Receiver" menu: which receiver decodes (kept in verevav.ini).
 constexpr int kStandardReceiverItem = 4600;
 constexpr int kDeepReceiverItem = 4601;
+// The "Levels" menu: the transmit drive and the receive level, in a window of the desktop's.
+constexpr int kSoundLevelsItem = 4620;
 
 // Runs the command with this id; ids the station core does not handle are ignored.
 void runCommand(Station& station, int command);

@@ -20,13 +20,20 @@
 // sound server that goes away and comes back is found again. The first
 // failure of such an outage is recorded as an error, once; the end of the
 // outage once more (takeRecovered).
+//
+// The devices are entries of the sound-card lists (device_list.h). Given the
+// devices the settings file remembers (followRemembered), useDevices() looks
+// for them where the setup file's numbers have moved (device_choice.h).
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/sound/callback_times.h"
+#include "app/sound/device_choice.h"
 #include "app/sound/device_list.h"
 #include "modem/audio/audio_rings.h"
 #include "state/station_ports.h"
@@ -72,18 +79,27 @@ public:
     PortAudioStreams(const PortAudioStreams&) = delete;
     PortAudioStreams& operator=(const PortAudioStreams&) = delete;
 
-    // The setup file's entries, told by the station before it first starts a stream.
-    void useDevices(int inputEntry, int outputEntry) override {
-        inputEntry_ = inputEntry;
-        outputEntry_ = outputEntry;
-    }
+    // The setup file's entries, told by the station before it first starts
+    // a stream: taken as they are, or, once followRemembered() was called,
+    // as chooseDevice() finds the remembered devices among them.
+    void useDevices(int inputEntry, int outputEntry) override;
+    void followRemembered(const RememberedDevice& input, const RememberedDevice& output);
+    // The entries the streams open now.
+    int inputEntry() const { return inputEntry_; }
+    int outputEntry() const { return outputEntry_; }
+    // Whether useDevices() found the remembered device of each direction.
+    bool inputMissing() const { return inputMissing_; }
+    bool outputMissing() const { return outputMissing_; }
+    // For each direction whose device was not found, a line that says so; once.
+    std::vector<std::string> takeMissing() { return std::exchange(missing_, {}); }
     void startReceive() override;
     void stopReceive() override;
     void startTransmit() override;
     void stopTransmit() override;
 
     // OK in the sound-card dialog: both streams closed and tried again on the
-    // new entries, receive left running and transmit stopped.
+    // new entries of the lists devices() read last, receive left running and
+    // transmit stopped.
     void restart(int inputEntry, int outputEntry);
 
     // The shell's timer: reopens and restarts a stream that should run but
@@ -106,8 +122,11 @@ public:
     // library reported it for the last transmit stream opened; 0 before.
     int outputLatencyFrames() const;
 
-    // The device lists' source; initialises the library when needed.
+    // The device lists' source, read afresh and kept for the streams to
+    // open; initialises the library when needed.
     DeviceList devices();
+    // The lists as devices() read them last: what the entries stand for.
+    const DeviceList& listed() const { return listed_; }
 
     // Both streams stopped and closed, the library terminated. Also run by
     // the destructor.
@@ -155,6 +174,12 @@ private:
     int inputEntry_;
     int outputEntry_;
     bool initialised_ = false;
+    DeviceList listed_;         // what the entries stand for
+    bool listStale_ = true;     // listed_ to be read before a stream opens
+    std::optional<std::pair<RememberedDevice, RememberedDevice>> remembered_;
+    std::vector<std::string> missing_;
+    bool inputMissing_ = false;
+    bool outputMissing_ = false;
     Slot receive_;
     Slot transmit_;
     int restarts_ = 0;
