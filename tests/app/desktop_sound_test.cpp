@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <numbers>
 #include <sstream>
 #include <vector>
 
@@ -262,7 +261,7 @@ TEST_F(SoundOnTheDesktop, ThePlayedSamplesAreTheTransmittersTimesTheDrive) {
         ASSERT_TRUE(enough) << "heard " << heard.size() << " samples";
 
         // The sound server may swallow part of the lead-in tone while the
-        // stream starts, so heard and specified samples are lined up past
+        // stream starts, so heard and sent samples are lined up past
         // it: the lag at which a stretch of the heard signal longer than a
         // symbol, so with a change of tone in it, equals the transmitter's
         // samples times the drive, sample for sample but for the server's
@@ -271,12 +270,12 @@ TEST_F(SoundOnTheDesktop, ThePlayedSamplesAreTheTransmittersTimesTheDrive) {
         for (std::size_t i = 0; i < expected.size(); ++i) scaled[i] = expected[i] * gain;
         constexpr std::size_t kPastTheFirstChange = 12000;
         const std::size_t heardFrom = soundFrom(heard) + kPastTheFirstChange;
-        const std::size_t specifiedFrom = soundFrom(scaled) + kPastTheFirstChange;
+        const std::size_t sentFrom = soundFrom(scaled) + kPastTheFirstChange;
         const auto same = [](float a, float b) { return std::fabs(a - b) <= 2e-4f; };
         std::size_t longest = 0;
         long swallowed = 0;
         for (long lost = -2000; lost <= 12000; ++lost) {
-            const long first = static_cast<long>(specifiedFrom) + lost;
+            const long first = static_cast<long>(sentFrom) + lost;
             std::size_t run = 0;
             while (heardFrom + run < heard.size() && static_cast<std::size_t>(first) + run < scaled.size() &&
                    same(heard[heardFrom + run], scaled[static_cast<std::size_t>(first) + run]))
@@ -286,8 +285,8 @@ TEST_F(SoundOnTheDesktop, ThePlayedSamplesAreTheTransmittersTimesTheDrive) {
                 swallowed = lost;
             }
         }
-        EXPECT_GE(longest, 12000u) << "the longest stretch equal to the specified samples times " << gain;
-        std::fprintf(stderr, "%zu samples in a row equal to the specified ones times %g; %ld of the lead-in not heard\n",
+        EXPECT_GE(longest, 12000u) << "the longest stretch equal to the transmitter's samples times " << gain;
+        std::fprintf(stderr, "%zu samples in a row equal to the transmitter's times %g; %ld of the lead-in not heard\n",
                      longest, static_cast<double>(gain), swallowed);
         TearDown();
     }
