@@ -388,19 +388,20 @@ void DesktopStation::runRigDialog(QWidget* owner, std::optional<KeyingMode> offe
 }
 
 void DesktopStation::runSoundCardDialog() {
-    const std::vector<DeviceEntry> entries = deviceEntryList(audio_.devices());
+    const DeviceList before = audio_.listed(), shown = audio_.devices();
+    const std::vector<DeviceEntry> entries = deviceEntryList(shown);
     std::vector<std::string> labels;
     for (const DeviceEntry& entry : entries) labels.push_back(entry.label);
     const auto chosen = selectSoundCard(labels, SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice},
                                         &window_);
     if (!chosen) return;
-    audio_.restart(chosen->inputEntry, chosen->outputEntry);
+    audio_.restart(chosen->inputEntry, chosen->outputEntry, shown);
     if (auto error = audio_.takeError()) {
         // The station stays on the devices it had, and the setup file keeps them.
         notices_.show(QString::fromStdString(error->caption),
                       QString::fromStdString(error->text + "\n" + error->advice) +
                           "\nThe station goes on with the devices it had.");
-        audio_.restart(station_.modem.inputDevice, station_.modem.outputDevice);
+        audio_.restart(station_.modem.inputDevice, station_.modem.outputDevice, before);
     } else {
         station_.modem.inputDevice = chosen->inputEntry;
         station_.modem.outputDevice = chosen->outputEntry;

@@ -69,9 +69,11 @@ PortAudioStreams::~PortAudioStreams() { close(); }
 void PortAudioStreams::useDevices(int inputEntry, int outputEntry) {
     inputEntry_ = inputEntry;
     outputEntry_ = outputEntry;
+    listStale_ = true;  // the entries stand for what the lists hold now
     if (!remembered_) return;
-    const std::vector<DeviceEntry> entries = deviceEntryList(devices());
+    useList(devices());
     if (!initialised_) return;  // opening will fail and say so
+    const std::vector<DeviceEntry> entries = deviceEntryList(listed_);
     const auto& [input, output] = *remembered_;
     const DeviceChoice in = chooseDevice(entries, inputEntry, input);
     const DeviceChoice out = chooseDevice(entries, outputEntry, output);
@@ -92,7 +94,10 @@ void PortAudioStreams::stopReceive() { stop(receive_); }
 void PortAudioStreams::startTransmit() { start(transmit_); }
 void PortAudioStreams::stopTransmit() { stop(transmit_); }
 
-void PortAudioStreams::restart(int inputEntry, int outputEntry) {
+void PortAudioStreams::restart(int inputEntry, int outputEntry) { restart(inputEntry, outputEntry, devices()); }
+
+void PortAudioStreams::restart(int inputEntry, int outputEntry, const DeviceList& listed) {
+    useList(listed);
     closeStream(receive_);
     closeStream(transmit_);
     receive_.wanted = transmit_.wanted = false;
@@ -160,9 +165,12 @@ DeviceList PortAudioStreams::devices() {
         silenceSoundLibraries();
         initialised_ = Pa_Initialize() == paNoError;
     }
-    listed_ = initialised_ ? readDeviceList() : DeviceList{};
+    return initialised_ ? readDeviceList() : DeviceList{};
+}
+
+void PortAudioStreams::useList(const DeviceList& listed) {
+    listed_ = listed;
     listStale_ = !initialised_;
-    return listed_;
 }
 
 void PortAudioStreams::close() {
@@ -201,7 +209,7 @@ bool PortAudioStreams::open(Slot& s) {
     const bool receive = s.kind == StreamKind::Receive;
     s.entry = receive ? inputEntry_ : outputEntry_;
     if (!initialise(s)) return false;
-    if (listStale_) devices();
+    if (listStale_) useList(devices());
     const DeviceTarget target = receive ? inputTarget(listed_, s.entry) : outputTarget(listed_, s.entry);
     PaStreamParameters parameters{};
     parameters.device = target.device;

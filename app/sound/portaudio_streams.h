@@ -98,9 +98,10 @@ public:
     void stopTransmit() override;
 
     // OK in the sound-card dialog: both streams closed and tried again on the
-    // new entries of the lists devices() read last, receive left running and
-    // transmit stopped.
+    // new entries of the lists shown (read afresh when not given), receive
+    // left running and transmit stopped.
     void restart(int inputEntry, int outputEntry);
+    void restart(int inputEntry, int outputEntry, const DeviceList& listed);
 
     // The shell's timer: reopens and restarts a stream that should run but
     // does not, when its next try is due. Returns how many streams it restarted.
@@ -122,10 +123,11 @@ public:
     // library reported it for the last transmit stream opened; 0 before.
     int outputLatencyFrames() const;
 
-    // The device lists' source, read afresh and kept for the streams to
-    // open; initialises the library when needed.
+    // The device lists as they are now; initialises the library when needed.
     DeviceList devices();
-    // The lists as devices() read them last: what the entries stand for.
+    // The lists the entries in use stand for: read when the entries were
+    // given, and kept, so that a stream reopened after an outage opens the
+    // same device even if the lists have changed since.
     const DeviceList& listed() const { return listed_; }
 
     // Both streams stopped and closed, the library terminated. Also run by
@@ -161,6 +163,7 @@ private:
     const Slot& slot(StreamKind kind) const { return kind == StreamKind::Receive ? receive_ : transmit_; }
 
     bool initialise(Slot& s);
+    void useList(const DeviceList& listed);
     bool open(Slot& s);
     bool startStream(Slot& s);
     void closeStream(Slot& s);

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -203,6 +206,53 @@ TEST_F(SoundOnTheDesktop, ADeviceChosenByNumberAloneIsRememberedByName) {
     EXPECT_EQ(readFile(work / "verevav.ini"),
               std::string("sound_output=") + kCodecOutput + "\nsound_output_id=server:codec\n");
     station->stop();
+}
+
+// The names of the server's sources that streams record from now.
+std::vector<std::string> recordedSources() {
+    std::vector<std::string> names;
+    std::map<std::string, std::string> byIndex;
+    std::array<char, 512> line{};
+    if (FILE* p = ::popen("pactl list short sources 2>/dev/null", "r")) {
+        while (std::fgets(line.data(), line.size(), p)) {
+            std::istringstream fields(line.data());
+            std::string index, name;
+            fields >> index >> name;
+            byIndex[index] = name;
+        }
+        ::pclose(p);
+    }
+    if (FILE* p = ::popen("pactl list short source-outputs 2>/dev/null", "r")) {
+        while (std::fgets(line.data(), line.size(), p)) {
+            std::istringstream fields(line.data());
+            std::string output, source;
+            fields >> output >> source;
+            names.push_back(byIndex[source]);
+        }
+        ::pclose(p);
+    }
+    return names;
+}
+
+// The lists read again (the sound-card dialog opened) after a device was
+// added: a stream reopened after an outage still opens the device its entry
+// stood for when it was chosen, not what that entry names now.
+TEST_F(SoundOnTheDesktop, AStreamReopenedAfterTheListsChangedOpensTheSameDevice) {
+    AudioRings rings;
+    PortAudioStreams streams(rings, 0, 0);
+    const int monitor = entryWithId(streams.devices(), "server:codec.monitor");
+    ASSERT_GT(monitor, 0);
+    streams.useDevices(monitor, 0);
+    streams.startReceive();
+    ASSERT_FALSE(streams.takeError());
+    EXPECT_EQ(recordedSources(), std::vector<std::string>{"codec.monitor"});
+
+    ASSERT_EQ(air.pactl("load-module module-null-sink sink_name=hdmi rate=8000 format=float32le channels=2"), 0);
+    ASSERT_NE(entryWithId(streams.devices(), "server:codec.monitor"), monitor) << "the entries have moved";
+    streams.stopBehindBack(StreamKind::Receive);
+    EXPECT_EQ(streams.watch(), 1);
+    EXPECT_EQ(recordedSources(), std::vector<std::string>{"codec.monitor"});
+    streams.close();
 }
 
 // What the station plays reaches the codec's sink as the transmitter's
