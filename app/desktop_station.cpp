@@ -29,6 +29,8 @@ constexpr int kTurnMs = 10;  // the pump's period
 const QString kSoundBackCaption = "Sound";
 const QString kSoundBackText = "The sound device answers again; the station receives.";
 const QString kHamlibCaption = "Hamlib";
+const QString kSoundDeviceCaption = "Sound device";
+constexpr int kLevelTurns = 20;  // the Levels window shows the receive level every 200 ms
 }
 
 DesktopStation::DesktopStation(const std::filesystem::path& workingFolder, MainWindow& window)
@@ -86,16 +88,21 @@ DesktopStation::~DesktopStation() {
     for (const QPointer<AlertDialog>& alert : alerts_) delete alert.data();
     delete receiveWindow_.data();
     delete sendWindow_.data();
+    delete levels_.data();
     unbindSpectrumDisplay(window_);
 }
 
 DesktopStation::StartResult DesktopStation::start() {
     installHelpPages(station_.paths.workingFolder);
+    const OwnSettings own = loadOwnSettings(ownSettingsFile(station_.paths.workingFolder));
+    audio_.followRemembered(own.soundInput, own.soundOutput);
+    transmitDriveDb_ = own.transmitDriveDb.value_or(kDefaultTransmitDriveDb);
     startUp(station_);
     if (auto error = audio_.takeError()) {
         endForSoundError(*error);
         return StartResult::SoundFailed;
     }
+    followSoundDevices(own);
     // The slider holds the brightness within 0 to 100, and the station takes it back from there.
     window_.brightnessSlider().setValue(station_.brightness);
     setBrightness(station_, window_.brightnessSlider().value());
@@ -104,13 +111,13 @@ DesktopStation::StartResult DesktopStation::start() {
     PumpSettings settings;
     settings.outputLatencyFrames = audio_.outputLatencyFrames();
     pump_ = std::make_unique<StationPump>(station_, timers_, rings_, settings);
+    pump_->setTransmitGain(transmitDriveGain(transmitDriveDb_));
     pumpTimer_.start(kTurnMs);
 
     // The PTT/CAT dialog comes before the main window is shown; the station
     // already receives meanwhile. It offers the keying mode applied last time;
     // a rig keyed through Hamlib is opened first and stays in use however the
     // dialog ends, unless one of its modes is chosen.
-    const OwnSettings own = loadOwnSettings(ownSettingsFile(station_.paths.workingFolder));
     std::optional<KeyingMode> offered = own.keying;
     if (own.keying == KeyingMode::Hamlib) {
         offered.reset();
@@ -126,6 +133,16 @@ DesktopStation::StartResult DesktopStation::start() {
     settingsChanged();
     placeWindow();
     window_.transmitWindow().setFocus();
+    const std::vector<std::string> missing = audio_.takeMissing();
+    if (!missing.empty()) {
+        QString text;
+        for (const std::string& line : missing) {
+            text += QString::fromStdString(line) + "\n";
+            std::fprintf(stderr, "verevav: %s\n", line.c_str());
+        }
+        notices_.show(kSoundDeviceCaption, text + "Plug it in and start the program again, or choose a device in "
+                                                  "Soundcard > Select soundcard.");
+    }
     return StartResult::Running;
 }
 
@@ -146,6 +163,24 @@ bool DesktopStation::startApi(const ApiOptions& options) {
     }
     std::fprintf(stderr, "verevav: local API on %s\n", api_->where().toStdString().c_str());
     return true;
+}
+
+// The streams opened where the remembered devices were found: the setup
+// file's numbers follow, and the settings file remembers the devices now
+// open, except one that is missing, which is looked for again next time.
+void DesktopStation::followSoundDevices(const OwnSettings& own) {
+    station_.modem.inputDevice = audio_.inputEntry();
+    station_.modem.outputDevice = audio_.outputEntry();
+    const std::vector<DeviceEntry> entries = deviceEntryList(audio_.listed());
+    const RememberedDevice input =
+        audio_.inputMissing() ? own.soundInput : rememberedEntry(entries, audio_.inputEntry());
+    const RememberedDevice output =
+        audio_.outputMissing() ? own.soundOutput : rememberedEntry(entries, audio_.outputEntry());
+    if (input == own.soundInput && output == own.soundOutput) return;
+    changeOwnSettings(ownSettingsFile(station_.paths.workingFolder), [&](OwnSettings& settings) {
+        settings.soundInput = input;
+        settings.soundOutput = output;
+    });
 }
 
 // The saved placement is the outer rectangle, frame included, as stop() saves it.
@@ -223,6 +258,10 @@ void DesktopStation::turn() {
     pump_->run();
     // A stream that stopped by itself is noticed within a quarter second.
     if (timing_.turns % 25 == 0) audio_.watch();
+    if (timing_.turns % kLevelTurns == 0) {
+        const InputLevel level = pump_->takeInputLevel();
+        if (levels_) levels_->showLevel(level, clock_.elapsed());
+    }
     lookAfterSound();
     tellKeyingFailure();
     takeHamlibEvents();
@@ -380,6 +419,7 @@ void DesktopStation::bindShellParts() {
         {4010, [this] { runSoundCardDialog(); }},
         {4003, [this] { runRigDialog(&window_, std::nullopt); }},
         {kHamlibItem, [this] { runHamlibDialog(); }},
+        {kSoundLevelsItem, [this] { openLevelsWindow(); }},
         {219,
          [this] {
              showAbout(&window_);
@@ -488,17 +528,49 @@ void DesktopStation::runHamlibDialog() {
 }
 
 void DesktopStation::runSoundCardDialog() {
-    const auto chosen = selectSoundCard(deviceEntries(audio_.devices()),
-                                        SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice}, &window_);
+    const DeviceList shown = audio_.devices();
+    const std::vector<DeviceEntry> entries = deviceEntryList(shown);
+    std::vector<std::string> labels;
+    for (const DeviceEntry& entry : entries) labels.push_back(entry.label);
+    const auto chosen = selectSoundCard(labels, SoundCardChoice{station_.modem.inputDevice, station_.modem.outputDevice},
+                                        &window_);
     if (!chosen) return;
     // Devices that do not open are not taken: the station goes back to the ones it had.
+    audio_.offerDevices(shown);
     if (!changeSoundDevices(station_, chosen->inputEntry, chosen->outputEntry)) {
         if (auto error = audio_.takeError())
             notices_.show(QString::fromStdString(error->caption),
                           QString::fromStdString(error->text + "\n" + error->advice) +
                               "\nThe station goes on with the devices it had.");
+    } else {
+        changeOwnSettings(ownSettingsFile(station_.paths.workingFolder), [&](OwnSettings& own) {
+            own.soundInput = rememberedEntry(entries, chosen->inputEntry);
+            own.soundOutput = rememberedEntry(entries, chosen->outputEntry);
+        });
+        notices_.close(kSoundDeviceCaption);
     }
     window_.transmitWindow().setFocus();
+}
+
+// One window at most; the menu brings it forward when it is open.
+void DesktopStation::openLevelsWindow() {
+    if (!levels_) {
+        levels_ = new SoundLevelsWindow(transmitDriveDb_, &window_);
+        levels_->setAttribute(Qt::WA_DeleteOnClose);
+        levels_->onDriveChanged = [this](int driveDb) {
+            if (!stopped_) setTransmitDrive(driveDb);
+        };
+    }
+    levels_->show();
+    levels_->raise();
+}
+
+// Kept for the next start; the audio already queued plays at the old drive.
+void DesktopStation::setTransmitDrive(int driveDb) {
+    transmitDriveDb_ = driveDb;
+    if (pump_) pump_->setTransmitGain(transmitDriveGain(driveDb));
+    changeOwnSettings(ownSettingsFile(station_.paths.workingFolder),
+                      [driveDb](OwnSettings& own) { own.transmitDriveDb = driveDb; });
 }
 
 }  // namespace verevav

@@ -31,12 +31,14 @@
 #include "app/radio/qt_serial_port.h"
 #include "app/radio/safe_keying.h"
 #include "app/sound/portaudio_streams.h"
+#include "app/sound/sound_levels_window.h"
 #include "app/picture/qt_picture_loader.h"
 #include "app/window/alert_dialog.h"
 #include "app/window/image_receive_window.h"
 #include "app/window/main_window.h"
 #include "app/window/remote_image_send_window.h"
 #include "modem/audio/audio_rings.h"
+#include "station/own_settings.h"
 #include "station/profile_edits.h"
 #include "station/pump.h"
 #include "station/rig_keying.h"
@@ -79,6 +81,9 @@ public:
     PortAudioStreams& sound() { return audio_; }
     // The messages open now (a warning, a lost port, a lost sound device).
     NoticeBoxes& notices() { return notices_; }
+    // The Levels window while it is open.
+    SoundLevelsWindow* levelsWindow() { return levels_.data(); }
+    StationPump* pump() { return pump_.get(); }
 
     // The rig through Hamlib, and its dial as last read (none while no rig
     // is read through Hamlib).
@@ -122,6 +127,9 @@ private:
     static void unkeyAtExit(void* station);
     void runSoundCardDialog();
     void bindShellParts();
+    void followSoundDevices(const OwnSettings& own);
+    void openLevelsWindow();
+    void setTransmitDrive(int driveDb);
     void connectTextKeysAndRightClicks();
     void editStationText(ProfileText which);
     void placeWindow();
@@ -152,6 +160,8 @@ private:
     QPointer<HamlibDialog> hamlibDialog_;  // open now, waiting for a test
     std::optional<DialReading> dial_;
     bool rigSilent_ = false;
+    QPointer<SoundLevelsWindow> levels_;
+    int transmitDriveDb_ = kDefaultTransmitDriveDb;
     PumpTiming timing_;
     std::int64_t lastTurnUs_ = -1;
     bool stopped_ = false;

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libfftw3-dev
           libgtest-dev libreaderwriterqueue-dev libstb-dev
           qt6-base-dev qt6-serialport-dev portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins
           pulseaudio alsa-utils sox socat python3 xvfb xauth x11-apps x11-utils openbox imagemagick xdotool fonts-liberation
-          libhamlib-dev libhamlib-utils)
+          libhamlib-dev libhamlib-utils libpulse-dev)
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(libbenchmark-dev gnuplot-nox time)
 else

@@ -168,6 +168,7 @@ constexpr OperatorAction kActions[] = {
     shell(4010),  // the sound-card dialog, then changeSoundDevices
     shell(4003),  // the PTT/CAT dialog
     shell(kHamlibItem),  // the Hamlib rig dialog
+    shell(kSoundLevelsItem),  // the Levels window: transmit drive and receive level
     // Speed.
     option<&ModemConfig::symbolLengthFactor, 1>(445),  // symbols 1, 2 or 4 times the shortest
     option<&ModemConfig::symbolLengthFactor, 2>(446),

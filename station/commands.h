@@ -16,6 +16,8 @@ struct Station;
 // The "Receiver" menu: which receiver decodes (kept in verevav.ini).
 constexpr int kStandardReceiverItem = 4600;
 constexpr int kDeepReceiverItem = 4601;
+// The "Levels" menu: the transmit drive and the receive level, in a window of the desktop's.
+constexpr int kSoundLevelsItem = 4620;
 
 // The menu-bar item "Hamlib", beside "PTT/CAT": the Hamlib rig dialog, which
 // the desktop program runs itself.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -52,6 +53,29 @@ std::string hamlibLines(const HamlibSettings& hamlib) {
     return text;
 }
 
+// A whole number of dB from kMinTransmitDriveDb to 0.
+std::optional<int> driveDb(const std::string& value) {
+    const bool negative = !value.empty() && value[0] == '-';
+    const std::string digits = negative ? value.substr(1) : value;
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int n = negative ? -std::stoi(digits) : std::stoi(digits);
+    if (n > 0 || n < kMinTransmitDriveDb) return std::nullopt;
+    return n;
+}
+
+// Device texts are written only when they read back whole: one line, not too long.
+constexpr std::size_t kMaxLine = 512;
+bool fitsOnALine(const std::string& value) {
+    return value.size() <= kMaxLine - 32 && value.find_first_of("\r\n") == std::string::npos;
+}
+
+void writeDevice(std::string& text, const char* key, const RememberedDevice& device) {
+    if (device.empty() || !fitsOnALine(device.label) || !fitsOnALine(device.id)) return;
+    text += std::string(key) + "=" + device.label + "\n";
+    text += std::string(key) + "_id=" + device.id + "\n";
+}
+
 struct KeyingName {
     KeyingMode mode;
     const char* name;
@@ -76,7 +100,7 @@ std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder
 
 OwnSettings loadOwnSettings(const std::filesystem::path& file) {
     // A settings file is a few short lines; anything longer is not ours.
-    constexpr std::size_t kMaxLines = 64, kMaxLine = 256;
+    constexpr std::size_t kMaxLines = 64;
     OwnSettings settings;
     std::istringstream in(readRegularFile(file, kMaxLines * (kMaxLine + 2)).content);
     std::string line;
@@ -98,9 +122,16 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file) {
         if (key == "api" && (value == "on" || value == "off")) settings.api = value == "on";
         if (key == "api_port") settings.apiPort = port(value);
         readHamlibKey(key, value, settings.hamlib);
+        if (key == "sound_input") settings.soundInput.label = value;
+        if (key == "sound_input_id") settings.soundInput.id = value;
+        if (key == "sound_output") settings.soundOutput.label = value;
+        if (key == "sound_output_id") settings.soundOutput.id = value;
+        if (key == "transmit_drive_db") settings.transmitDriveDb = driveDb(value);
     }
     return settings;
 }
+
+float transmitDriveGain(int driveDb) { return static_cast<float>(std::pow(10.0, driveDb / 20.0)); }
 
 bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& settings) {
     std::string text;
@@ -113,6 +144,9 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
     if (settings.api) text += std::string("api=") + (*settings.api ? "on" : "off") + "\n";
     if (settings.apiPort) text += "api_port=" + std::to_string(*settings.apiPort) + "\n";
     text += hamlibLines(settings.hamlib);
+    writeDevice(text, "sound_input", settings.soundInput);
+    writeDevice(text, "sound_output", settings.soundOutput);
+    if (settings.transmitDriveDb) text += "transmit_drive_db=" + std::to_string(*settings.transmitDriveDb) + "\n";
     std::filesystem::path fresh = file;
     fresh += ".new";
     FileDescriptor out = openRegularFile(fresh, O_WRONLY | O_CREAT | O_TRUNC);

@@ -5,12 +5,23 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "modem/modem_config.h"
 #include "rig/hamlib_settings.h"
 #include "rig/rig_state.h"
 
 namespace verevav {
+
+// A sound device as the sound-card lists showed it when it was chosen: its
+// text there, and the identity that outlasts a re-plug (see
+// app/sound/device_choice.h). Both empty: none remembered.
+struct RememberedDevice {
+    std::string label;
+    std::string id;
+    bool empty() const { return label.empty() && id.empty(); }
+    bool operator==(const RememberedDevice&) const = default;
+};
 
 struct OwnSettings {
     std::optional<ReceiverKind> receiver;  // receiver=standard|deep; none: as the station was made
@@ -30,9 +41,21 @@ struct OwnSettings {
     // hamlib_ptt=cat|dtr|rts|cm108, hamlib_ptt_device=PATH. Written only
     // once a model has been chosen; a bad value leaves its default.
     HamlibSettings hamlib{};
+    // sound_input=, sound_input_id=, sound_output=, sound_output_id=: the
+    // devices last chosen, so that they are found again when their numbers
+    // in the setup file have moved.
+    RememberedDevice soundInput{};
+    RememberedDevice soundOutput{};
+    // transmit_drive_db=N: the transmit audio's level, N dB below the
+    // transmitter's full scale, kMinTransmitDriveDb to 0; none: the default.
+    std::optional<int> transmitDriveDb{};
 };
 
 inline constexpr int kDefaultApiPort = 4386;
+inline constexpr int kDefaultTransmitDriveDb = -6;
+inline constexpr int kMinTransmitDriveDb = -40;
+// The factor every transmitted sample is multiplied by at this drive.
+float transmitDriveGain(int driveDb);
 
 inline constexpr int kMaxTransmitLimitSeconds = 2000000;  // some 23 days, in milliseconds still an int
 

@@ -1,6 +1,7 @@
 #include "station/pump.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "station/run_mode.h"
 #include "station/station.h"
@@ -48,13 +49,18 @@ void StationPump::command(int id) {
     running_ = false;
 }
 
+InputLevel StationPump::takeInputLevel() { return std::exchange(inputLevel_, InputLevel{}); }
+
 void StationPump::fireTimers() {
     for (int id; (id = timers_.takeDue()) >= 0;) onTimer(station_, id);
 }
 
 void StationPump::receive() {
     const auto piece = std::span<float>(chunk_).first(static_cast<std::size_t>(settings_.chunkFrames));
-    while (const std::size_t got = rings_.received.pop(piece)) receiveAudio(station_, piece.first(got));
+    while (const std::size_t got = rings_.received.pop(piece)) {
+        inputLevel_.add(piece.first(got));
+        receiveAudio(station_, piece.first(got));
+    }
     // Audio the input callback had to drop still took its time on the air:
     // the receiver hears silence for it, so its clock stays the band's.
     const std::int64_t lost = rings_.framesLost.load(std::memory_order_relaxed);
@@ -92,6 +98,7 @@ void StationPump::transmit() {
             static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(chunk_.size()), lead - queued)));
         const long usedUp = transmitAudio(station_, piece);
         if (usedUp >= 0 && rxClickFrame_ < 0) rxClickFrame_ = rings_.framesPushed + usedUp;
+        for (float& sample : piece) sample *= transmitGain_;
         const std::size_t pushed = rings_.toPlay.push(piece);
         rings_.framesPushed += static_cast<std::int64_t>(pushed);
         if (pushed < piece.size()) break;  // the ring is full: the sound card is behind

@@ -12,7 +12,7 @@
 //      radio is unkeyed), and run that click;
 //   5. when the transmission its audio belongs to has ended, void what is
 //      left of that audio; while transmitting, top the transmit audio up to
-//      the lead.
+//      the lead, every sample times the transmit drive's gain.
 // A turn is never entered twice: a port method that would run a nested event
 // loop (a dialog, a message box) must only record its request, and the shell
 // carries it out after run() has returned. The shell gives the operator's
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "modem/audio/audio_rings.h"
+#include "modem/audio/input_level.h"
 
 namespace verevav {
 
@@ -52,6 +53,15 @@ public:
     void command(int id);
 
     const PumpSettings& settings() const { return settings_; }
+
+    // The transmit drive: every transmitted sample, text or picture, is
+    // multiplied by this factor on its way to the sound card (1: the
+    // transmitter's own level). Audio already queued keeps the old one.
+    void setTransmitGain(float gain) { transmitGain_ = gain; }
+    float transmitGain() const { return transmitGain_; }
+
+    // The level of the audio received since the last call (dropped audio not counted).
+    InputLevel takeInputLevel();
     // The number of the transmit frame at which RX will be clicked once it
     // has been played (AudioRings::framesPushed counts); -1 when none is pending.
     std::int64_t pendingRxClickFrame() const { return rxClickFrame_; }
@@ -70,6 +80,8 @@ private:
     int transmission_ = 0;        // the station's transmission whose audio is queued; 0: none
     std::int64_t rxClickFrame_ = -1;
     std::int64_t lostHeard_ = 0;  // received frames the ring dropped, heard as silence
+    float transmitGain_ = 1.0f;
+    InputLevel inputLevel_;
     std::vector<float> chunk_;
 };
 

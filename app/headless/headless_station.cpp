@@ -84,6 +84,9 @@ bool HeadlessStation::start(const ApiOptions& api) {
     PumpSettings settings;
     settings.outputLatencyFrames = audio_.outputLatencyFrames();
     pump_ = std::make_unique<StationPump>(station_, timers_, rings_, settings);
+    // The transmit drive set in the window's Levels window holds here too.
+    const OwnSettings own = loadOwnSettings(ownSettingsFile(station_.paths.workingFolder));
+    pump_->setTransmitGain(transmitDriveGain(own.transmitDriveDb.value_or(kDefaultTransmitDriveDb)));
     pumpTimer_.start(kTurnMs);
 
     const std::string callsign = printableUtf8(station_.profile.callsign);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 
 #include "app/sound/quiet_libraries.h"
@@ -46,10 +47,11 @@ int transmitCallback(const void*, void* output, unsigned long frames, const PaSt
 }  // namespace
 
 std::string soundAdvice(const DeviceList& devices, int entry) {
+    const std::vector<DeviceEntry> entries = deviceEntryList(devices);
     std::string device;
     if (entry == 0) device = "the system's default device";
-    else if (entry > 0 && entry <= static_cast<int>(devices.names.size()))
-        device = "\"" + devices.names[static_cast<std::size_t>(entry - 1)] + "\"";
+    else if (entry > 0 && entry < static_cast<int>(entries.size()))
+        device = "\"" + entries[static_cast<std::size_t>(entry)].label + "\"";
     else device = "device " + std::to_string(entry) + " of the setup file, which the system does not list";
     return "Tried " + device + ". Start a sound server, or choose another device in Soundcard > Select soundcard.";
 }
@@ -64,12 +66,38 @@ PortAudioStreams::PortAudioStreams(AudioRings& rings, int inputEntry, int output
 
 PortAudioStreams::~PortAudioStreams() { close(); }
 
+void PortAudioStreams::useDevices(int inputEntry, int outputEntry) {
+    inputEntry_ = inputEntry;
+    outputEntry_ = outputEntry;
+    listStale_ = true;  // the entries stand for what the lists hold now
+    if (!remembered_) return;
+    useList(devices());
+    if (!initialised_) return;  // opening will fail and say so
+    const std::vector<DeviceEntry> entries = deviceEntryList(listed_);
+    const auto& [input, output] = *remembered_;
+    const DeviceChoice in = chooseDevice(entries, inputEntry, input);
+    const DeviceChoice out = chooseDevice(entries, outputEntry, output);
+    if (in.missing) missing_.push_back(missingDeviceText(true, inputEntry, input));
+    if (out.missing) missing_.push_back(missingDeviceText(false, outputEntry, output));
+    inputEntry_ = in.entry;
+    outputEntry_ = out.entry;
+    inputMissing_ = in.missing;
+    outputMissing_ = out.missing;
+}
+
+void PortAudioStreams::followRemembered(const RememberedDevice& input, const RememberedDevice& output) {
+    remembered_.emplace(input, output);
+}
+
 void PortAudioStreams::startReceive() { start(receive_); }
 void PortAudioStreams::stopReceive() { stop(receive_); }
 void PortAudioStreams::startTransmit() { start(transmit_); }
 void PortAudioStreams::stopTransmit() { stop(transmit_); }
 
-void PortAudioStreams::restart(int inputEntry, int outputEntry) {
+void PortAudioStreams::restart(int inputEntry, int outputEntry) { restart(inputEntry, outputEntry, devices()); }
+
+void PortAudioStreams::restart(int inputEntry, int outputEntry, const DeviceList& listed) {
+    useList(listed);
     closeStream(receive_);
     closeStream(transmit_);
     receive_.wanted = transmit_.wanted = false;
@@ -140,12 +168,18 @@ DeviceList PortAudioStreams::devices() {
     return initialised_ ? readDeviceList() : DeviceList{};
 }
 
+void PortAudioStreams::useList(const DeviceList& listed) {
+    listed_ = listed;
+    listStale_ = !initialised_;
+}
+
 void PortAudioStreams::close() {
     receive_.wanted = transmit_.wanted = false;
     closeStream(receive_);
     closeStream(transmit_);
     if (initialised_) Pa_Terminate();
     initialised_ = false;
+    listStale_ = true;  // the library numbers its devices afresh when initialised again
 }
 
 bool PortAudioStreams::isOpen(StreamKind kind) const { return slot(kind).stream != nullptr; }
@@ -175,20 +209,29 @@ bool PortAudioStreams::open(Slot& s) {
     const bool receive = s.kind == StreamKind::Receive;
     s.entry = receive ? inputEntry_ : outputEntry_;
     if (!initialise(s)) return false;
-    const DeviceList list = readDeviceList();
-    PaStreamParameters in{};
-    in.device = inputDeviceFor(list, inputEntry_);
-    in.channelCount = kChannels;
-    in.sampleFormat = paFloat32;
-    in.suggestedLatency = options_.suggestedLatency;
-    PaStreamParameters out = in;
-    out.device = outputDeviceFor(list, outputEntry_);
+    if (listStale_) useList(devices());
+    const DeviceTarget target = receive ? inputTarget(listed_, s.entry) : outputTarget(listed_, s.entry);
+    PaStreamParameters parameters{};
+    parameters.device = target.device;
+    parameters.channelCount = kChannels;
+    parameters.sampleFormat = paFloat32;
+    parameters.suggestedLatency = options_.suggestedLatency;
+    // A device of the sound server: opened through its ALSA plugin, named for this stream alone.
+    PaAlsaStreamInfo alsa{};
+    const std::string deviceString = serverDeviceString(target.serverDevice);
+    if (!target.serverDevice.empty()) {
+        PaAlsa_InitializeStreamInfo(&alsa);
+        alsa.deviceString = deviceString.c_str();
+        parameters.device = paUseHostApiSpecificDeviceSpecification;
+        parameters.hostApiSpecificStreamInfo = &alsa;
+    }
     PaStream* stream = nullptr;
     // Each stream opens only the direction it uses. The idle half of a
     // full-duplex stream (silence played by the receive stream, input read by
     // the transmit stream) gets the sound server's ALSA plugin spinning at
     // most of a core after any stall of a few seconds, and never recovers.
-    const PaError err = Pa_OpenStream(&stream, receive ? &in : nullptr, receive ? nullptr : &out, options_.sampleRate,
+    const PaError err = Pa_OpenStream(&stream, receive ? &parameters : nullptr, receive ? nullptr : &parameters,
+                                      options_.sampleRate,
                                       options_.framesPerBuffer ? options_.framesPerBuffer : paFramesPerBufferUnspecified,
                                       paNoFlag, receive ? receiveCallback : transmitCallback, &s);
     s.lastError = err;
@@ -252,7 +295,7 @@ void PortAudioStreams::failed(Slot& s, std::chrono::steady_clock::time_point now
     e.caption = s.kind == StreamKind::Receive ? "Portaudio input error" : "Portaudio output error";
     const PaHostErrorInfo* host = s.lastError == paUnanticipatedHostError ? Pa_GetLastHostErrorInfo() : nullptr;
     e.text = host && host->errorText && *host->errorText ? host->errorText : Pa_GetErrorText(s.lastError);
-    e.advice = soundAdvice(initialised_ ? readDeviceList() : DeviceList{}, s.entry);
+    e.advice = soundAdvice(listed_, s.entry);
     errors_.push_back(std::move(e));
 }
 

@@ -20,14 +20,21 @@
 // sound server that goes away and comes back is found again. The first
 // failure of such an outage is recorded as an error, once; the end of the
 // outage once more (takeRecovered).
+//
+// The devices are entries of the sound-card lists (device_list.h). Given the
+// devices the settings file remembers (followRemembered), useDevices() looks
+// for them where the setup file's numbers have moved (device_choice.h).
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/sound/callback_times.h"
+#include "app/sound/device_choice.h"
 #include "app/sound/device_list.h"
 #include "modem/audio/audio_rings.h"
 #include "state/station_ports.h"
@@ -73,23 +80,44 @@ public:
     PortAudioStreams(const PortAudioStreams&) = delete;
     PortAudioStreams& operator=(const PortAudioStreams&) = delete;
 
-    // The setup file's entries, told by the station before it first starts a stream.
-    void useDevices(int inputEntry, int outputEntry) override {
-        inputEntry_ = inputEntry;
-        outputEntry_ = outputEntry;
-    }
+    // The setup file's entries, told by the station before it first starts
+    // a stream: taken as they are, or, once followRemembered() was called,
+    // as chooseDevice() finds the remembered devices among them.
+    void useDevices(int inputEntry, int outputEntry) override;
+    void followRemembered(const RememberedDevice& input, const RememberedDevice& output);
+    // The entries the streams open now.
+    int inputEntry() const { return inputEntry_; }
+    int outputEntry() const { return outputEntry_; }
+    // Whether useDevices() found the remembered device of each direction.
+    bool inputMissing() const { return inputMissing_; }
+    bool outputMissing() const { return outputMissing_; }
+    // For each direction whose device was not found, a line that says so; once.
+    std::vector<std::string> takeMissing() { return std::exchange(missing_, {}); }
     void startReceive() override;
     void stopReceive() override;
     void startTransmit() override;
     void stopTransmit() override;
 
     // OK in the sound-card dialog: both streams closed and tried again on the
-    // new entries, receive left running and transmit stopped.
+    // new entries of the lists shown (read afresh when not given), receive
+    // left running and transmit stopped.
     void restart(int inputEntry, int outputEntry);
-    // The station's way to restart: false when a stream did not open, whose
-    // error waits to be taken, before any that a later restart records.
+    void restart(int inputEntry, int outputEntry, const DeviceList& listed);
+    // The station's way to change devices (changeSoundDevices): the first try
+    // is on the entries of the list offered (the one the sound-card dialog
+    // showed), a try that goes back after it failed on the list the streams
+    // were open from. False when a stream did not open, whose error waits to
+    // be taken, before any that a later restart records.
+    void offerDevices(const DeviceList& shown) {
+        goingBack_ = listed_;
+        offered_ = shown;
+    }
     bool changeDevices(int inputEntry, int outputEntry) override {
-        restart(inputEntry, outputEntry);
+        std::optional<DeviceList> list = std::exchange(offered_, std::nullopt);
+        if (!list) list = std::exchange(goingBack_, std::nullopt);
+        if (list) restart(inputEntry, outputEntry, *list);
+        else restart(inputEntry, outputEntry);
+        if (!failing_) goingBack_.reset();
         return !failing_;
     }
 
@@ -114,8 +142,12 @@ public:
     // library reported it for the last transmit stream opened; 0 before.
     int outputLatencyFrames() const;
 
-    // The device lists' source; initialises the library when needed.
+    // The device lists as they are now; initialises the library when needed.
     DeviceList devices();
+    // The lists the entries in use stand for: read when the entries were
+    // given, and kept, so that a stream reopened after an outage opens the
+    // same device even if the lists have changed since.
+    const DeviceList& listed() const { return listed_; }
 
     // Both streams stopped and closed, the library terminated. Also run by
     // the destructor.
@@ -150,6 +182,7 @@ private:
     const Slot& slot(StreamKind kind) const { return kind == StreamKind::Receive ? receive_ : transmit_; }
 
     bool initialise(Slot& s);
+    void useList(const DeviceList& listed);
     bool open(Slot& s);
     bool startStream(Slot& s);
     void closeStream(Slot& s);
@@ -163,12 +196,19 @@ private:
     int inputEntry_;
     int outputEntry_;
     bool initialised_ = false;
+    DeviceList listed_;         // what the entries stand for
+    bool listStale_ = true;     // listed_ to be read before a stream opens
+    std::optional<std::pair<RememberedDevice, RememberedDevice>> remembered_;
+    std::vector<std::string> missing_;
+    bool inputMissing_ = false;
+    bool outputMissing_ = false;
     Slot receive_;
     Slot transmit_;
     int restarts_ = 0;
     int failedTries_ = 0;
     int outputLatencyFrames_ = 0;
     std::deque<SoundError> errors_;  // not yet taken, oldest first
+    std::optional<DeviceList> offered_, goingBack_;  // for changeDevices
     bool failing_ = false;
     bool recovered_ = false;
 };

@@ -54,6 +54,9 @@ const Row kSpeed[] = {{445, "1.0 baud"}, {kSeparator, nullptr}, {446, "0.5 baud"
 // Beyond the station's own menus: which receiver decodes.
 const Row kReceiver[] = {{kStandardReceiverItem, "Standard"}, {kDeepReceiverItem, "Deep"}};
 
+// Beyond the station's own menus: the transmit drive and the receive level.
+const Row kLevels[] = {{kSoundLevelsItem, "Transmit drive and receive level"}};
+
 const Row kHelp[] = {{215, "ZEB Introduction"}, {kSeparator, nullptr}, {226, "Guided Tour"}, {kSeparator, nullptr},
                      {216, "VEREvav Selcall"}, {kSeparator, nullptr}, {224, "Syntax"}, {kSeparator, nullptr},
                      {225, "Rules"}, {kSeparator, nullptr}, {219, "About..."}};
@@ -140,6 +143,7 @@ MainMenu buildMainMenu(QMenuBar* bar, const std::function<void(int)>& onCommand)
     built.items[kHamlibItem] = hamlib;
     fill(bar->addMenu("Speed"), kSpeed, built, onCommand);
     fill(bar->addMenu("Receiver"), kReceiver, built, onCommand);
+    fill(bar->addMenu("Levels"), kLevels, built, onCommand);
     fill(bar->addMenu("Help"), kHelp, built, onCommand);
     return built;
 }

@@ -27,7 +27,7 @@ while [[ $port_b == "$port_a" ]]; do port_b=$(free_port); done
 
 setup_station a G0AAA 0
 setup_station b G0BBB 960
-printf 'api=on\napi_port=%s\n' "$port_b" >"$WORK/b/verevav.ini"
+printf 'api=on\napi_port=%s\n' "$port_b" >>"$WORK/b/verevav.ini"
 # B's serial port is one that is not there: it listens and sends without keying.
 sed -i "1s|.*|$WORK/no-port|" "$WORK/b/VEZIVUz100_setup.txt"
 

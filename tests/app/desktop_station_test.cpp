@@ -28,6 +28,7 @@
 #include "app/desktop_station.h"
 #include "app/radio/rig_settings_dialog.h"
 #include "app/window/text_window.h"
+#include "modal_answers.h"
 #include "pty_pair.h"
 #include "rig/port_name.h"
 #include "rig/rig_state.h"
@@ -161,21 +162,7 @@ TEST_F(OnTheDesktop, ClosingWhileTransmittingUnkeysTheRadioAndSavesTheSetup) {
     EXPECT_NE(saved.find("\nG0TST\n"), std::string::npos);
 }
 
-// Whatever modal window comes up, answered by act every 50 ms.
-class ModalAnswers {
-public:
-    explicit ModalAnswers(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-        timer_.setInterval(50);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) act_(modal);
-        });
-        timer_.start();
-    }
-
-private:
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
-};
+using testing::ModalAnswers;
 
 class DesktopStarts : public ::testing::Test {
 protected:

@@ -6,6 +6,9 @@ setup_station() {  # folder callsign x (the window's left edge)
     mkdir -p "$WORK/$1"
     printf 'COM0\n9600\nN\n8\n1\n0\n30\n%s\n0\n0\nCQ CQ CQ de %s\nnoplace\nFEFE76E01C0001FD\nFEFE76E01C0000FD\n%s\n0\n943\n575\nAA99zz30\nNo message\n' \
         "$2" "$2" "$3" >"$WORK/$1/VEZIVUz100_setup.txt"
+    # Full drive: the stations hear each other at the level these tests were
+    # measured at (the drive's own test checks the level).
+    printf 'transmit_drive_db=0\n' >"$WORK/$1/verevav.ini"
 }
 
 # The stations' programs, in the order started.

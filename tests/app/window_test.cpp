@@ -72,7 +72,7 @@ TEST(MainMenu, EveryCommandHasItsItemAndCheckMarksFollow) {
     MainWindow window;
     for (int id : {201, 202, 203, 222, 223, 4050, 230, 4052, 4053, 221, 220, 325, 326, 327, 480, 481, 482, 229, 409,
                    410, 411, 4100, 4101, 449, 450, 440, 441, 418, 419, 412, 413, 451, 452, 453, 454, 460, 461, 212,
-                   4010, 4003, 445, 446, 447, 4600, 4601, 215, 226, 216, 224, 225, 219})
+                   4010, 4003, 445, 446, 447, 4600, 4601, 4620, 215, 226, 216, 224, 225, 219})
         EXPECT_TRUE(window.menu().items.count(id)) << id;
     EXPECT_EQ(window.menu().items.at(219)->text(), "About...");
     window.menu().setChecked({446, 230});

@@ -201,4 +201,61 @@ TEST_F(ReceiverChoice, TheHamlibRigIsKeptBesideTheOtherSettings) {
     }
 }
 
+// The sound devices remembered by label and identity, and the transmit
+// drive: read as written, bad values left unset, and a device text that
+// would not read back whole never written.
+TEST_F(ReceiverChoice, SoundDevicesAndTheTransmitDriveAreKeptBesideTheOthers) {
+    const RememberedDevice codec{"USB Audio CODEC Analog Stereo - Input", "server:alsa_input.usb-codec"};
+    OwnSettings own;
+    own.keying = KeyingMode::Cat;
+    own.soundInput = codec;
+    own.transmitDriveDb = -12;
+    ASSERT_TRUE(saveOwnSettings(folder / "verevav.ini", own));
+    EXPECT_EQ(file("verevav.ini"),
+              "keying=cat\nsound_input=USB Audio CODEC Analog Stereo - Input\n"
+              "sound_input_id=server:alsa_input.usb-codec\ntransmit_drive_db=-12\n");
+    const OwnSettings back = loadOwnSettings(folder / "verevav.ini");
+    EXPECT_EQ(back.soundInput, codec);
+    EXPECT_TRUE(back.soundOutput.empty());
+    EXPECT_EQ(back.transmitDriveDb, -12);
+    runCommand(*station, kDeepReceiverItem);  // another setting changed keeps these
+    EXPECT_EQ(loadOwnSettings(folder / "verevav.ini").soundInput, codec);
+
+    struct Case {
+        const char* text;
+        std::optional<int> drive;
+    };
+    const Case cases[] = {
+        {"transmit_drive_db=0\n", 0},         {"transmit_drive_db=-40\r\n", -40},
+        {"transmit_drive_db=-41\n", std::nullopt}, {"transmit_drive_db=6\n", std::nullopt},
+        {"transmit_drive_db=-6.5\n", std::nullopt}, {"transmit_drive_db=-\n", std::nullopt},
+        {"transmit_drive_db=--6\n", std::nullopt}, {"transmit_drive_db=-006\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "verevav.ini", std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(loadOwnSettings(folder / "verevav.ini").transmitDriveDb, c.drive) << c.text;
+    }
+
+    // A label of many hundred characters, or one with a line break, is not
+    // written: it would come back cut or as another key.
+    for (const std::string& label : {std::string(600, 'x'), std::string("two\nlines")}) {
+        OwnSettings odd;
+        odd.soundOutput = RememberedDevice{label, "server:odd"};
+        ASSERT_TRUE(saveOwnSettings(folder / "verevav.ini", odd));
+        EXPECT_EQ(file("verevav.ini"), "");
+    }
+    // A description in UTF-8 comes back as it was.
+    OwnSettings accented;
+    accented.soundOutput = RememberedDevice{"Haut-parleurs int\xc3\xa9gr\xc3\xa9s - Output", "server:builtin"};
+    ASSERT_TRUE(saveOwnSettings(folder / "verevav.ini", accented));
+    EXPECT_EQ(loadOwnSettings(folder / "verevav.ini").soundOutput, accented.soundOutput);
+}
+
+TEST(TransmitDrive, TheGainIsTheDecibelsAsAFactor) {
+    EXPECT_EQ(transmitDriveGain(0), 1.0f);
+    EXPECT_NEAR(transmitDriveGain(-6), 0.501187f, 1e-6f);
+    EXPECT_NEAR(transmitDriveGain(-20), 0.1f, 1e-7f);
+    EXPECT_NEAR(transmitDriveGain(kMinTransmitDriveDb), 0.01f, 1e-8f);
+}
+
 }  // namespace verevav

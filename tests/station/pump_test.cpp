@@ -207,6 +207,50 @@ TEST_F(Pump, AudioTheRingHadToDropIsHeardAsSilence) {
     EXPECT_EQ(station->receiver->samplesReceived, 5000);  // the receiver's clock kept the band's time
 }
 
+// The transmit drive scales every sample on its way to the sound card, and
+// nothing else: the samples played are the transmitter's times one factor,
+// and RX still comes when the end of the text has been played.
+TEST_F(Pump, TheTransmitDriveScalesWhatIsPlayedByOneFactor) {
+    for (const float gain : {1.0f, 0.501187f, 0.01f}) {
+        SCOPED_TRACE(gain);
+        TearDown();
+        SetUp();
+        played.clear();
+        pump->setTransmitGain(gain);
+        transmitWindow.type("e");
+        pump->command(kTxButton);
+        const std::vector<float> expected = renderTransmission(framedText("e", "nocall", true, true), station->modem);
+        const std::int64_t atSwitch = playUntilReceiving();
+        EXPECT_GE(atSwitch, static_cast<std::int64_t>(expected.size()));
+        EXPECT_LE(atSwitch, static_cast<std::int64_t>(expected.size()) + framesPerBuffer * buffersPerTurn);
+        ASSERT_GE(played.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(played[i], expected[i] * gain) << "sample " << i;
+    }
+}
+
+// The level of what was received, for the operator's indicator: taken once,
+// and audio the ring had to drop (heard as silence) not counted in it.
+TEST_F(Pump, TheReceiveLevelIsMeasuredFromWhatCameIn) {
+    const std::vector<float> loud(1000, 0.5f);
+    captureFrames(rings(), loud.data(), loud.size(), 1);
+    pump->run();
+    const InputLevel level = pump->takeInputLevel();
+    EXPECT_EQ(level.samples, 1000);
+    EXPECT_EQ(level.peak, 0.5f);
+    EXPECT_EQ(level.clipped, 0);
+    EXPECT_EQ(pump->takeInputLevel().samples, 0) << "taken once";
+
+    AudioRings small(1024);
+    StationPump slow(*station, timers, small, {1200, 0, 128});
+    const std::vector<float> clipped(5000, 1.0f);
+    captureFrames(small, clipped.data(), clipped.size(), 1);
+    slow.run();
+    const InputLevel heard = slow.takeInputLevel();
+    EXPECT_EQ(heard.samples, 5000 - small.framesLost.load());
+    EXPECT_EQ(heard.clipped, heard.samples);
+}
+
 TEST_F(Pump, NothingRunsAfterShutdown) {
     timers.start(kReplyTimer, 100);
     shutDown(*station);

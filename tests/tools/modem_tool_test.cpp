@@ -185,6 +185,15 @@ TEST_F(ModemTool, WavOutputToFilesAndPipes) {
     EXPECT_EQ(run("decode " + file("piped.wav").string()).out, text.substr(0, text.size() - 1));
 }
 
+// encode writes the transmitter's own signal at full scale, also in a
+// station's folder whose settings lower the desktop's transmit drive.
+TEST_F(ModemTool, EncodeIgnoresTheStationsTransmitDrive) {
+    std::ofstream(file("verevav.ini"), std::ios::binary) << "transmit_drive_db=-20\n";
+    const Outcome o = shell("cd " + dir.path().string() + " && " + tool() + " encode --text 'full scale' -o drive.wav");
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(samplesOf(file("drive.wav")), renderTransmission("full scale", ModemConfig{}));
+}
+
 // channel reads its input twice (the noise level depends on all of it): from
 // a pipe and onto itself, it must still give what it gives from a file.
 TEST_F(ModemTool, ChannelFromAPipeAndInPlace) {
