@@ -81,11 +81,12 @@ TEST(MainMenu, EveryCommandHasItsItemAndCheckMarksFollow) {
     EXPECT_FALSE(window.menu().items.at(201)->isCheckable());
     EXPECT_TRUE(window.menu().items.at(4601)->isCheckable());
     EXPECT_EQ(window.menu().items.at(4601)->text(), "Deep");
-    // The Hamlib dialog's item stands beside PTT/CAT in the menu bar, the specified menus in their order.
+    // The Hamlib dialog's item stands beside PTT/CAT in the menu bar, the
+    // program's own Levels menu after Receiver, the specified menus in their order.
     QStringList bar;
     for (QAction* action : window.menuBar()->actions()) bar << action->text();
     EXPECT_EQ(bar, (QStringList{"File", "Options", "Display", "Soundcard", "PTT/CAT", "Hamlib", "Speed", "Receiver",
-                                "Help"}));
+                                "Levels", "Help"}));
     EXPECT_EQ(window.menu().items.at(kHamlibItem)->text(), "Hamlib");
 
     int given = 0;
