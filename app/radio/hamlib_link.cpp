@@ -1,6 +1,7 @@
 #include "app/radio/hamlib_link.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -198,6 +199,13 @@ const RigModel* hamlibModel(int number) {
     return found == models.end() ? nullptr : &*found;
 }
 
-std::unique_ptr<RigLink> makeHamlibLink() { return std::make_unique<HamlibLink>(); }
+// Hamlib switches LC_NUMERIC to "C" around its calls and back, keeping the
+// old locale's name in memory that the switch has already freed. With
+// LC_NUMERIC "C" from the start nothing is freed, and numbers read and write
+// alike on every thread. Called on the main thread, before the worker starts.
+std::unique_ptr<RigLink> makeHamlibLink() {
+    std::setlocale(LC_NUMERIC, "C");
+    return std::make_unique<HamlibLink>();
+}
 
 }  // namespace verevav
