@@ -58,7 +58,7 @@ int trace(float factor, int spacing, double snr, std::uint64_t seed) {
     std::printf("s");
     for (int i = 0; i < SpeedSearch::kCandidates; ++i) {
         const SpeedChoice c = SpeedSearch::candidate(i);
-        std::printf("  %s/%d score err", baudName(c.symbolLengthFactor), c.toneSpacing);
+        std::printf("  %s/%d score peak err", baudName(c.symbolLengthFactor), c.toneSpacing);
     }
     std::printf("  leader\n");
     for (std::size_t n = 0; n < signal.size(); ++n) {
@@ -66,8 +66,10 @@ int trace(float factor, int spacing, double snr, std::uint64_t seed) {
         if (search->samples() % 8000 == 0 || done) {
             std::printf("%3.0f", static_cast<double>(search->samples()) / kRate);
             for (int i = 0; i < SpeedSearch::kCandidates; ++i)
-                std::printf("  %7.4f %7.4f", search->score(i), std::min(search->scoreError(i), 9.9999));
+                std::printf("  %6.3f %6.3f %6.3f", search->score(i), search->peak(i), std::min(search->scoreError(i), 9.999));
             const SpeedChoice c = search->choice();
+            std::printf("  c3 %d %5.2f c4 %d %5.2f", search->offset(3).found(), search->offset(3).contrast(),
+                        search->offset(4).found(), search->offset(4).contrast());
             std::printf("  %s/%d%s\n", baudName(c.symbolLengthFactor), c.toneSpacing, done ? " decided" : "");
         }
         if (done) break;

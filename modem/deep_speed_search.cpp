@@ -12,8 +12,9 @@ namespace {
 
 // Standard errors by which the leader must stand above every other candidate.
 constexpr double kDecisiveErrors = 3.0;
-// Symbols of its own length the leader must have seen at its peak's phase.
-constexpr std::int64_t kLeastSymbols = 12;
+// Symbols of its own length the leader must have seen at its peak's phase:
+// a dozen, but at 0.25 baud, where they come slowly, eight.
+std::int64_t leastSymbols(float symbolLengthFactor) { return symbolLengthFactor > 3.0f ? 8 : 12; }
 // The folds forget over about this many symbols, so that what was folded
 // before the offset was known (out of tune) fades.
 constexpr double kForgetting = 1.0 - 1.0 / 64;
@@ -44,6 +45,14 @@ double SpeedSearch::score(int index) const {
         total += mean;
     }
     return peak - total / kSubBlocksPerSymbol;
+}
+
+double SpeedSearch::peak(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < kSubBlocksPerSymbol) return 0.0;
+    double best = 0.0;
+    for (std::size_t p = 0; p < kSubBlocksPerSymbol; ++p) best = std::max(best, c.sum[p] / c.weight[p]);
+    return best;
 }
 
 double SpeedSearch::scoreError(int index) const {
@@ -82,14 +91,20 @@ SpeedChoice SpeedSearch::choice() const { return candidate(decided() ? decision_
 void SpeedSearch::judge() {
     const int best = leader();
     const Candidate& b = candidates_[static_cast<std::size_t>(best)];
+    const SpeedChoice leading = candidate(best);
     // Before its spacing's offset is known the leader may lead only by being out of tune the least.
-    bool sure = b.subBlocks >= kLeastSymbols * kSubBlocksPerSymbol &&
-                offsets_[static_cast<std::size_t>(candidate(best).toneSpacing - 3)].found();
+    bool sure = b.subBlocks >= leastSymbols(leading.symbolLengthFactor) * kSubBlocksPerSymbol &&
+                offsets_[static_cast<std::size_t>(leading.toneSpacing - 3)].found();
     for (int i = 0; i < kCandidates && sure; ++i) {
         const Candidate& c = candidates_[static_cast<std::size_t>(i)];
         if (i == best || !c.active) continue;
+        // Either measure rules a candidate out. The score tells the speeds
+        // apart; the peak tells the spacings apart when the signal is strong,
+        // where a bank of the wrong spacing catches some tones whole and
+        // misses the others, so that its fits, and its score, scatter widely
+        // while its mean fit at the peak stays far below the right one's.
         const double e = std::hypot(scoreError(best), scoreError(i));
-        sure = score(best) - score(i) > kDecisiveErrors * e;
+        sure = score(best) - score(i) > kDecisiveErrors * e || peak(best) - peak(i) > kDecisiveErrors * e;
     }
     if (sure || static_cast<double>(samples_) >= kLongestSeconds * 8000.0) {
         decision_ = best;

@@ -51,7 +51,11 @@ public:
     // Each candidate's score (fold peak over fold mean) and its standard error.
     double score(int candidate) const;
     double scoreError(int candidate) const;
+    // Each candidate's mean fit at its fold's peak (its error is scoreError's).
+    double peak(int candidate) const;
     static SpeedChoice candidate(int index);
+    // The offset estimator of a spacing (3 or 4).
+    const OffsetEstimator& offset(int toneSpacing) const { return offsets_[toneSpacing == 4 ? 1 : 0]; }
 
 private:
     struct Candidate {
