@@ -3,12 +3,13 @@
 // the search run alone over it. Writes one CSV line per run (right or not,
 // after how many seconds of signal) and a Markdown table on standard output.
 //
-// usage: verevav_speed_search OUT.csv [SEEDS]
+// usage: verevav_speed_search OUT.csv [SEEDS [OFFSET_HZ]]
 //        verevav_speed_search --trace BAUD SPACING SNR [SEED]
 // --trace prints, once a second, every candidate's score and standard error,
 // the offsets and the leader, for one signal.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -68,6 +69,13 @@ int trace(float factor, int spacing, double snr, std::uint64_t seed) {
             for (int i = 0; i < SpeedSearch::kCandidates; ++i)
                 std::printf("  %6.3f %6.3f %6.3f", search->score(i), search->peak(i), std::min(search->scoreError(i), 9.999));
             const SpeedChoice c = search->choice();
+            int lead = 0;
+            while (!(SpeedSearch::candidate(lead) == c)) ++lead;
+            std::printf("  z");
+            for (int i = 0; i < SpeedSearch::kCandidates; ++i) {
+                const double e = std::hypot(search->scoreError(lead), search->scoreError(i));
+                std::printf(" %5.2f/%5.2f", (search->score(lead) - search->score(i)) / e, (search->peak(lead) - search->peak(i)) / e);
+            }
             std::printf("  c3 %d %5.2f c4 %d %5.2f", search->offset(3).found(), search->offset(3).contrast(),
                         search->offset(4).found(), search->offset(4).contrast());
             std::printf("  %s/%d%s\n", baudName(c.symbolLengthFactor), c.toneSpacing, done ? " decided" : "");
@@ -84,10 +92,11 @@ int main(int argc, char** argv) {
         return trace(std::strtof(argv[2], nullptr) == 1.0f ? 1.0f : std::strtof(argv[2], nullptr) == 0.25f ? 4.0f : 2.0f,
                      std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.csv [SEEDS]\n       %s --trace BAUD SPACING SNR [SEED]\n", argv[0], argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.csv [SEEDS [OFFSET_HZ]]\n       %s --trace BAUD SPACING SNR [SEED]\n", argv[0], argv[0]);
         return 2;
     }
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const double offsetHz = argc > 3 ? std::atof(argv[3]) : 0.0;
     FILE* csv = std::fopen(argv[1], "w");
     if (!csv) {
         std::perror(argv[1]);
@@ -104,7 +113,7 @@ int main(int argc, char** argv) {
             std::vector<double> seconds;
             for (int seed = 1; seed <= seeds; ++seed) {
                 const std::vector<float> signal =
-                    tools::applyChannel(clean, {.snrDb = snr, .seed = static_cast<std::uint64_t>(seed)});
+                    tools::applyChannel(clean, {.snrDb = snr, .offsetHz = offsetHz, .seed = static_cast<std::uint64_t>(seed)});
                 auto search = std::make_unique<SpeedSearch>();
                 for (float x : signal)
                     if (search->push(x)) break;

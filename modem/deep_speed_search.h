@@ -68,8 +68,10 @@ private:
         std::array<double, kSubBlocksPerSymbol> weight{};
         std::array<double, kSubBlocksPerSymbol> squaredWeight{};
         bool active = true;
+        double tunedHz = 0.0;  // the offset the fold was begun at
     };
     void judge();
+    static void restart(Candidate& c, double hz);
     int leader() const;
 
     DeepBaseband baseband_;
