@@ -132,7 +132,8 @@ void OffsetEstimator::revise(int toneSpacing) {
     const double trough = 0.5 * (comb(longAverage_, bestOffset - half) + comb(longAverage_, bestOffset + half));
     contrast_ = mean > 0.0 ? (comb(longAverage_, bestOffset) - trough) / mean : 0.0;
     const double averaged = std::min(static_cast<double>(blocks_), 2.0 / kLongAveraging - 1.0);
-    if (contrast_ < kLeastContrastDeviations * std::sqrt(2.0 / (kToneCount * averaged))) return;
+    contrastDeviation_ = std::sqrt(2.0 / (kToneCount * averaged));
+    if (contrast_ < kLeastContrastDeviations * contrastDeviation_) return;
 
     // Where within half a tone of it: from the short average.
     std::array<double, kMostScores> scores{};

@@ -47,6 +47,8 @@ public:
     // How far the best comb stood above the comb half a tone from it, over
     // the mean comb at all offsets, last revision.
     double contrast() const { return contrast_; }
+    // The standard deviation of that contrast in noise alone, as averaged so far.
+    double contrastDeviation() const { return contrastDeviation_; }
 
 private:
     void revise(int toneSpacing);
@@ -65,6 +67,7 @@ private:
     double hint_ = 0.0;
     bool hinted_ = false;
     double contrast_ = 0.0;
+    double contrastDeviation_ = 1.0;
     bool found_ = false;
     bool moved_ = false;  // from where the estimate started
 };

@@ -12,11 +12,15 @@ namespace {
 
 // Standard errors by which the leader must stand above every other candidate.
 constexpr double kDecisiveErrors = 3.0;
-// Symbols of its own length the leader must have seen at its peak's phase.
-constexpr std::int64_t kLeastSymbols = 12;
+// Symbols of its own length the leader must have seen at its peak's phase:
+// a dozen, but at 0.25 baud, where they come slowly, eight.
+std::int64_t leastSymbols(float symbolLengthFactor) { return symbolLengthFactor > 3.0f ? 8 : 12; }
 // The folds forget over about this many symbols, so that what was folded
 // before the offset was known (out of tune) fades.
 constexpr double kForgetting = 1.0 - 1.0 / 64;
+// A move of the offset estimate by more than this share of a candidate's bin
+// restarts its fold.
+constexpr double kRetuneBins = 0.25;
 constexpr double kFactors[] = {1.0, 2.0, 4.0};
 
 }  // namespace
@@ -44,6 +48,14 @@ double SpeedSearch::score(int index) const {
         total += mean;
     }
     return peak - total / kSubBlocksPerSymbol;
+}
+
+double SpeedSearch::peak(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < kSubBlocksPerSymbol) return 0.0;
+    double best = 0.0;
+    for (std::size_t p = 0; p < kSubBlocksPerSymbol; ++p) best = std::max(best, c.sum[p] / c.weight[p]);
+    return best;
 }
 
 double SpeedSearch::scoreError(int index) const {
@@ -79,17 +91,39 @@ int SpeedSearch::leader() const {
 
 SpeedChoice SpeedSearch::choice() const { return candidate(decided() ? decision_ : leader()); }
 
+void SpeedSearch::restart(Candidate& c, double hz) {
+    c.subBlocks = 0;
+    c.sum.fill(0.0);
+    c.sumSquares.fill(0.0);
+    c.weight.fill(0.0);
+    c.squaredWeight.fill(0.0);
+    c.tunedHz = hz;
+}
+
 void SpeedSearch::judge() {
     const int best = leader();
     const Candidate& b = candidates_[static_cast<std::size_t>(best)];
+    const SpeedChoice leading = candidate(best);
     // Before its spacing's offset is known the leader may lead only by being out of tune the least.
-    bool sure = b.subBlocks >= kLeastSymbols * kSubBlocksPerSymbol &&
-                offsets_[static_cast<std::size_t>(candidate(best).toneSpacing - 3)].found();
+    bool sure = b.subBlocks >= leastSymbols(leading.symbolLengthFactor) * kSubBlocksPerSymbol &&
+                offsets_[static_cast<std::size_t>(leading.toneSpacing - 3)].found();
+    // The offset estimators' combs tell the spacings apart: the comb of the
+    // right spacing stands above its neighbours, the other's hardly.
+    const OffsetEstimator& own = offsets_[static_cast<std::size_t>(leading.toneSpacing - 3)];
+    const OffsetEstimator& other = offsets_[static_cast<std::size_t>(4 - leading.toneSpacing)];
+    const bool spacingSure = own.contrast() - other.contrast() >
+                             kDecisiveErrors * std::hypot(own.contrastDeviation(), other.contrastDeviation());
     for (int i = 0; i < kCandidates && sure; ++i) {
         const Candidate& c = candidates_[static_cast<std::size_t>(i)];
         if (i == best || !c.active) continue;
+        // Either measure rules a candidate out. The score tells the speeds
+        // apart; the peak tells the spacings apart when the signal is strong,
+        // where a bank of the wrong spacing catches some tones whole and
+        // misses the others, so that its fits, and its score, scatter widely
+        // while its mean fit at the peak stays far below the right one's.
+        if (spacingSure && candidate(i).toneSpacing != leading.toneSpacing) continue;
         const double e = std::hypot(scoreError(best), scoreError(i));
-        sure = score(best) - score(i) > kDecisiveErrors * e;
+        sure = score(best) - score(i) > kDecisiveErrors * e || peak(best) - peak(i) > kDecisiveErrors * e;
     }
     if (sure || static_cast<double>(samples_) >= kLongestSeconds * 8000.0) {
         decision_ = best;
@@ -106,8 +140,14 @@ bool SpeedSearch::push(float sample) {
     for (int s = 0; s < 2; ++s) {
         OffsetEstimator& estimator = offsets_[static_cast<std::size_t>(s)];
         if (!estimator.push(*z, 3 + s)) continue;
-        for (Candidate& c : candidates_)
-            if (c.bank.toneSpacing() == 3 + s) c.bank.setOffset(estimator.offsetHz());
+        const double hz = estimator.offsetHz();
+        for (Candidate& c : candidates_) {
+            if (c.bank.toneSpacing() != 3 + s) continue;
+            c.bank.setOffset(hz);
+            // Fits folded a good part of a bin out of tune would weigh on the
+            // fold for dozens of symbols, minutes at 0.25 baud: start afresh.
+            if (std::fabs(hz - c.tunedHz) > kRetuneBins * kDeepRate / c.bank.symbolLength()) restart(c, hz);
+        }
     }
     for (Candidate& c : candidates_) {
         if (!c.active || !c.bank.push(*z)) continue;

@@ -11,10 +11,16 @@
 // peaks highest above its own mean.
 //
 // The leader is the candidate whose score less one standard error is
-// highest. The search decides when the leader's peak stands above every other
-// candidate's by several standard errors of the fold, each estimated from how
-// much the fits at the peak's phase scatter, and once it has seen a dozen
-// symbols of its length. Up to then the leader is only a guess.
+// highest. The search decides when each other candidate is ruled out by
+// several standard errors, by any of three measures: its score (which tells
+// the speeds apart); its mean fit at the fold's peak, which on a strong signal
+// tells the spacings apart long before the scores can, since the fits of a
+// wrong spacing, catching some tones whole and others not at all, scatter
+// widely; and, for the other spacing, how far each spacing's offset comb
+// stands above its neighbours. Its spacing's offset must also be found, and
+// it must have folded a dozen symbols of its length (eight at 0.25 baud) since
+// that offset last moved by a quarter of its bin or more, when its fold starts
+// afresh. Up to then the leader is only a guess.
 
 #include <array>
 #include <cstdint>
@@ -51,7 +57,11 @@ public:
     // Each candidate's score (fold peak over fold mean) and its standard error.
     double score(int candidate) const;
     double scoreError(int candidate) const;
+    // Each candidate's mean fit at its fold's peak (its error is scoreError's).
+    double peak(int candidate) const;
     static SpeedChoice candidate(int index);
+    // The offset estimator of a spacing (3 or 4).
+    const OffsetEstimator& offset(int toneSpacing) const { return offsets_[toneSpacing == 4 ? 1 : 0]; }
 
 private:
     struct Candidate {
@@ -64,8 +74,10 @@ private:
         std::array<double, kSubBlocksPerSymbol> weight{};
         std::array<double, kSubBlocksPerSymbol> squaredWeight{};
         bool active = true;
+        double tunedHz = 0.0;  // the offset the fold was begun at
     };
     void judge();
+    static void restart(Candidate& c, double hz);
     int leader() const;
 
     DeepBaseband baseband_;

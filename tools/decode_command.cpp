@@ -30,9 +30,12 @@ constexpr const char* kHelp =
     "  --receiver  standard (default), which follows the strongest bin, or deep, which\n"
     "              integrates whole symbols and decodes several dB further into the noise\n"
     "  --baud      the sender's speed, which the deep receiver must know: 1, 0.5 (default)\n"
-    "              or 0.25; the standard receiver needs no speed. auto finds the speed and,\n"
-    "              unless --spacing is given, the spacing from the signal, says on standard\n"
-    "              error what it found and after how many seconds, and decodes from the start\n"
+    "              or 0.25; the standard receiver needs no speed. auto, for the deep receiver,\n"
+    "              finds the speed and, unless --spacing is given, the spacing from the signal\n"
+    "              (a clear signal in 15 to 40 s, one near the limit of decoding in a few\n"
+    "              minutes, never over 240 s), says on standard error what it\n"
+    "              found and after how many seconds, and decodes from the start; the\n"
+    "              standard receiver decodes at once\n"
     "  --spacing   FFT bins between tones: 3 (default) or 4\n"
     "  --agc       gain control of the standard receiver: off, fast (default) or slow\n"
     "  --averaging spectral averaging: fast (default) or slow\n"
@@ -117,7 +120,7 @@ int runDecode(const std::vector<std::string>& args) {
     DecodedOutput output(form, config);
     auto rx = std::make_unique<Receiver>();
     std::vector<float> chunk(8192);
-    if (baud == "auto") {
+    if (baud == "auto" && config.receiver == ReceiverKind::Deep) {
         // Listen until the speed is known, keeping what was heard, then decode it from the start.
         auto search = std::make_unique<SpeedSearch>(line.has("--spacing") ? config.toneSpacing : 0);
         std::vector<float> heard;

@@ -1,8 +1,9 @@
 // The speed search on real transmissions: every speed and spacing found,
-// clean and in moderate noise, before the signal ends.
+// clean, strong and in noise, within a minute of signal.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -31,11 +32,16 @@ Found search(const std::vector<float>& samples, int spacing = 0) {
     return {s->decided(), s->choice(), static_cast<double>(s->decidedAt()) / 8000.0};
 }
 
-TEST(DeepSpeedSearch, FindsEverySpeedAndSpacingCleanAndInNoise) {
-    // Moderate noise: a few dB above where the deep receiver starts to make errors.
+// Decided, and right, within 60 s of signal, however strong it is: a strong
+// signal must not keep the search waiting because a wrong candidate's fits
+// scatter, nor a weak one (a few dB above where the deep receiver starts to
+// make errors) mislead it.
+TEST(DeepSpeedSearch, FindsEverySpeedAndSpacingWithinAMinute) {
     struct Case { float factor; int spacing; double snrDb; };
     const Case cases[] = {
         {1.0f, 3, 99}, {1.0f, 4, 99}, {2.0f, 3, 99}, {2.0f, 4, 99}, {4.0f, 3, 99}, {4.0f, 4, 99},
+        {1.0f, 3, 20}, {2.0f, 4, 20}, {4.0f, 3, 10}, {1.0f, 4, 10}, {2.0f, 3, 0}, {4.0f, 4, 0},
+        {1.0f, 3, -10}, {2.0f, 4, -10}, {4.0f, 3, -10},
         {1.0f, 3, -17}, {1.0f, 4, -17}, {2.0f, 3, -20}, {2.0f, 4, -20}, {4.0f, 3, -23}, {4.0f, 4, -23},
     };
     for (const Case& c : cases) {
@@ -43,6 +49,7 @@ TEST(DeepSpeedSearch, FindsEverySpeedAndSpacingCleanAndInNoise) {
         config.symbolLengthFactor = c.factor;
         config.toneSpacing = c.spacing;
         std::vector<float> signal = renderTransmission(kText, config);
+        signal.resize(std::min<std::size_t>(signal.size(), 60 * 8000));  // all the search may hear
         if (c.snrDb < 90) signal = tools::applyChannel(signal, {.snrDb = c.snrDb, .seed = 9});
         const Found f = search(signal);
         EXPECT_TRUE(f.decided) << "factor " << c.factor << " spacing " << c.spacing << " at " << c.snrDb << " dB";

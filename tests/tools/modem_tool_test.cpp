@@ -355,6 +355,13 @@ TEST_F(ModemTool, DeepReceiverFindsTheSpeedItself) {
     const Outcome guess = run("decode --receiver deep --baud auto " + file("short.wav").string());
     EXPECT_EQ(guess.exitCode, 0) << guess.err;
     EXPECT_NE(guess.err.find("a guess"), std::string::npos) << guess.err;
+
+    // The standard receiver needs no speed: it decodes at once, as with a
+    // speed given, and says nothing of a search.
+    const Outcome standard = run("decode --receiver standard --baud auto " + file("clean.wav").string());
+    EXPECT_EQ(standard.exitCode, 0) << standard.err;
+    EXPECT_EQ(standard.err, "");
+    EXPECT_EQ(standard.out, run("decode --receiver standard --baud 1 " + file("clean.wav").string()).out);
 }
 
 TEST_F(ModemTool, ChannelIsRepeatable) {
