@@ -19,6 +19,8 @@ SpectrumFrame spectrumFrame(const Station& station) {
     computeWaterfallRow(station.receiver->decoder, look, frame.row);
     frame.squelchLevel = station.receiver->decoder.squelchLevel;
     frame.squelchThreshold = station.modem.squelchThreshold;
+    if (station.modem.receiver == ReceiverKind::Deep)
+        frame.deepReachRow = kDeepSquelchRows[static_cast<std::size_t>(speedIndex(station.modem.symbolLengthFactor))];
     frame.notches = station.receiver->notches;
     return frame;
 }

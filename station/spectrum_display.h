@@ -19,6 +19,10 @@ struct SpectrumFrame {
     WaterfallRow row{};          // the row this paint adds on top of the waterfall
     int squelchLevel = 512;
     int squelchThreshold = 440;
+    // With the deep receiver: the row it starts the line at for the speed in
+    // use, just above its noise, marked left of the bar so that a line moved
+    // elsewhere is found again; 0 with the standard receiver (no mark).
+    int deepReachRow = 0;
     NotchBank notches = defaultNotches();  // markers of those that are on
 };
 

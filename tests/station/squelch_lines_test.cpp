@@ -23,6 +23,7 @@ struct Step {
     int command;  // a menu item, or kClick on the bar at row
     int row;
     int line;     // the line afterwards
+    int mark = 0; // the deep receiver's row marked beside the bar; 0: none
 };
 
 void run(Station& station, const Step& step) {
@@ -34,20 +35,23 @@ TEST_F(SquelchLine, FollowsTheReceiverAndSpeedInUseAndAClickSetsTheirRow) {
     const std::string setupBefore = file("VEZIVUz100_setup.txt");
     ASSERT_EQ(station->modem.squelchThreshold, 440);
     const Step steps[] = {
-        {kDeepReceiverItem, 0, 450},                  // the deep receiver at 0.5 baud
-        {kOneBaud, 0, 445}, {kQuarterBaud, 0, 456},   // its rows at the other speeds
-        {kClick, 459, 459},                           // the lowest row a click reaches
-        {kHalfBaud, 0, 450}, {kClick, 447, 447},
+        {kDeepReceiverItem, 0, 450, 450},                    // the deep receiver at 0.5 baud
+        {kOneBaud, 0, 445, 445}, {kQuarterBaud, 0, 456, 456},  // its rows at the other speeds
+        {kClick, 459, 459, 456},                             // the lowest row a click reaches
+        {kHalfBaud, 0, 450, 450}, {kClick, 447, 447, 450},
         {kStandardReceiverItem, 0, 440},
-        {kQuarterBaud, 0, 440},                       // the standard receiver's row at every speed
+        {kQuarterBaud, 0, 440},                              // the standard receiver's row at every speed
         {kClick, 430, 430},
-        {kDeepReceiverItem, 0, 459},                  // 0.25 baud, as clicked
-        {kHalfBaud, 0, 447},
-        {kStandardReceiverItem, 0, 430},              // as clicked during this run
+        {kDeepReceiverItem, 0, 459, 456},                    // 0.25 baud, as clicked
+        {kHalfBaud, 0, 447, 450},
+        {kStandardReceiverItem, 0, 430},                     // as clicked during this run
     };
     for (const Step& step : steps) {
         run(*station, step);
         EXPECT_EQ(station->modem.squelchThreshold, step.line) << "command " << step.command << " row " << step.row;
+        const SpectrumFrame frame = spectrumFrame(*station);
+        EXPECT_EQ(frame.squelchThreshold, step.line);
+        EXPECT_EQ(frame.deepReachRow, step.mark) << "command " << step.command << " row " << step.row;
     }
     // Only the deep receiver's clicks are written; the standard line is the
     // setup's own and starts at 440 every time.
