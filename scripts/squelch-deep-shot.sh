@@ -32,7 +32,7 @@ STARTED+=($!)
 sleep "$seconds"
 import -window root -crop 943x575+0+0 "$WORK/window.png"
 # The lower left: the receive screen's last lines above the display of the band.
-/usr/bin/convert "$WORK/window.png" -crop 420x260+0+300 +repage "$out"
+/usr/bin/convert "$WORK/window.png" -crop 720x222+0+324 +repage "$out"
 echo "screenshot: $out"
 kill -TERM "$pid"
 wait "$pid" || true

@@ -2,7 +2,7 @@
 // Where the squelch line sits for each receiver. The two receivers report
 // their signal estimates on the same bar, but the deep one decodes several dB
 // further into the noise, and what noise alone gives it depends on the speed
-// (it integrates whole symbols): near row 451 at 1 baud, 457 at 0.5 and 463 at
+// (it integrates whole symbols): near row 451 at 1 baud, 457 at 0.5 and 464 at
 // 0.25, where the standard receiver gives about 448 at every speed. A line
 // at 440 would hide most of what the deep receiver decodes, and one fixed row
 // cannot sit just above its noise at all three speeds. So the station keeps a
@@ -24,9 +24,11 @@ inline constexpr int kStandardSquelchRow = 440;
 inline constexpr int kSpeedCount = 3;
 int speedIndex(float symbolLengthFactor);
 
-// The deep receiver's row at a speed when none has been clicked: two rows
-// above the lowest level noise alone gave it over some 3 hours of noise, where
-// it shows some nine characters of ten at its 10 % character error point.
+// The deep receiver's row at a speed when none has been clicked: just above
+// what noise alone gave it (lowest levels 446, 452 and 458 over some two
+// hours of noise a speed, one character in two hundred at 448, 453 and 459),
+// where it still shows about nine characters in ten at its 10 % character
+// error point (bench/squelch_levels.py, docs/performance.md).
 inline constexpr std::array<int, kSpeedCount> kDeepSquelchRows = {445, 450, 456};
 
 // A row a click can set (rows 367 to 459 of the bar).
