@@ -31,9 +31,6 @@ int speedIndex(float symbolLengthFactor);
 // error point (bench/squelch_levels.py, docs/performance.md).
 inline constexpr std::array<int, kSpeedCount> kDeepSquelchRows = {445, 450, 456};
 
-// A row a click can set (rows 367 to 459 of the bar).
-inline bool squelchRowOnBar(int row) { return row >= 367 && row <= 459; }
-
 struct SquelchLines {
     int standard = kStandardSquelchRow;
     std::array<std::optional<int>, kSpeedCount> deep{};  // none: kDeepSquelchRows
