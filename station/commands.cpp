@@ -76,10 +76,23 @@ void waterfallSpeed(Station& station) {
     station.ports.ui.settingsChanged();
 }
 
+// A speed from the menu; the deep receiver's squelch line follows it at once.
+template <int Factor>
+void chooseSpeed(Station& station) {
+    station.modem.symbolLengthFactor = static_cast<float>(Factor);
+    placeSquelchLine(station);
+    station.ports.ui.settingsChanged();
+}
+template <int Factor>
+constexpr OperatorAction speed(int id) {
+    return {id, ActionPlace::Menu, chooseSpeed<Factor>, chosen<&ModemConfig::symbolLengthFactor, Factor>};
+}
+
 // The program's own choice of receiver, kept in its own settings file.
 template <ReceiverKind Kind>
 void useReceiver(Station& station) {
     station.modem.receiver = Kind;
+    placeSquelchLine(station);
     changeOwnSettings(ownSettingsFile(station.paths.workingFolder), [](OwnSettings& own) { own.receiver = Kind; });
     station.ports.ui.settingsChanged();
 }
@@ -170,9 +183,9 @@ constexpr OperatorAction kActions[] = {
     shell(kHamlibItem),  // the Hamlib rig dialog
     shell(kSoundLevelsItem),  // the Levels window: transmit drive and receive level
     // Speed.
-    option<&ModemConfig::symbolLengthFactor, 1>(445),  // symbols 1, 2 or 4 times the shortest
-    option<&ModemConfig::symbolLengthFactor, 2>(446),
-    option<&ModemConfig::symbolLengthFactor, 4>(447),
+    speed<1>(445),  // symbols 1, 2 or 4 times the shortest
+    speed<2>(446),
+    speed<4>(447),
     // Receiver.
     {kStandardReceiverItem, ActionPlace::Menu, useReceiver<ReceiverKind::Standard>,
      chosen<&ModemConfig::receiver, ReceiverKind::Standard>},

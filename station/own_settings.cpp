@@ -92,6 +92,13 @@ std::optional<int> port(const std::string& value) {
     return n;
 }
 
+// A row of the squelch bar that a click can set: 367 to 459.
+std::optional<int> squelchRow(const std::string& value) {
+    const std::optional<int> row = number(value, 3);
+    if (!row || *row < 367 || *row > 459) return std::nullopt;
+    return row;
+}
+
 }  // namespace
 
 std::filesystem::path ownSettingsFile(const std::filesystem::path& workingFolder) {
@@ -127,6 +134,8 @@ OwnSettings loadOwnSettings(const std::filesystem::path& file) {
         if (key == "sound_output") settings.soundOutput.label = value;
         if (key == "sound_output_id") settings.soundOutput.id = value;
         if (key == "transmit_drive_db") settings.transmitDriveDb = driveDb(value);
+        for (std::size_t i = 0; i < settings.squelchDeep.size(); ++i)
+            if (key == kSquelchDeepKeys[i]) settings.squelchDeep[i] = squelchRow(value);
     }
     return settings;
 }
@@ -147,6 +156,8 @@ bool saveOwnSettings(const std::filesystem::path& file, const OwnSettings& setti
     writeDevice(text, "sound_input", settings.soundInput);
     writeDevice(text, "sound_output", settings.soundOutput);
     if (settings.transmitDriveDb) text += "transmit_drive_db=" + std::to_string(*settings.transmitDriveDb) + "\n";
+    for (std::size_t i = 0; i < settings.squelchDeep.size(); ++i)
+        if (settings.squelchDeep[i]) text += std::string(kSquelchDeepKeys[i]) + "=" + std::to_string(*settings.squelchDeep[i]) + "\n";
     std::filesystem::path fresh = file;
     fresh += ".new";
     FileDescriptor out = openRegularFile(fresh, O_WRONLY | O_CREAT | O_TRUNC);

@@ -3,6 +3,7 @@
 // "verevav.ini" in the working folder, one key=value a line. Read at start,
 // written whenever one of them changes; the setup file is never touched.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,7 +50,14 @@ struct OwnSettings {
     // transmit_drive_db=N: the transmit audio's level, N dB below the
     // transmitter's full scale, kMinTransmitDriveDb to 0; none: the default.
     std::optional<int> transmitDriveDb{};
+    // squelch_deep_1=ROW, squelch_deep_0.5=ROW, squelch_deep_0.25=ROW: the
+    // squelch line last clicked with the deep receiver at 1, 0.5 and 0.25 baud
+    // (rows 367 to 459); none: the row the station starts that speed with
+    // (station/squelch_lines.h).
+    std::array<std::optional<int>, 3> squelchDeep{};
 };
+
+inline constexpr const char* kSquelchDeepKeys[] = {"squelch_deep_1", "squelch_deep_0.5", "squelch_deep_0.25"};
 
 inline constexpr int kDefaultApiPort = 4386;
 inline constexpr int kDefaultTransmitDriveDb = -6;

@@ -19,6 +19,10 @@ struct SpectrumFrame {
     WaterfallRow row{};          // the row this paint adds on top of the waterfall
     int squelchLevel = 512;
     int squelchThreshold = 440;
+    // With the deep receiver: the row it starts the line at for the speed in
+    // use, just above its noise, marked left of the bar so that a line moved
+    // elsewhere is found again; 0 with the standard receiver (no mark).
+    int deepReachRow = 0;
     NotchBank notches = defaultNotches();  // markers of those that are on
 };
 
@@ -28,10 +32,15 @@ SpectrumFrame spectrumFrame(const Station& station);
 // dy + 460, L being the squelch level limited to 366 (full bar) to 460 (none).
 int squelchBarTop(int squelchLevel);
 
+// The squelch line to a row, for the receiver (and, for the deep receiver,
+// the speed) in use; the deep receiver's is also kept in verevav.ini.
+void setSquelchLine(Station& station, int row);
+
 // Left button down at (x, y): on the squelch bar (x 6 to 29, y dy + 367 to
 // dy + 459) the squelch threshold becomes y - dy; in the waterfall (x 61 to
 // 599, the same rows) every notch, on or off, whose grab columns hold x
-// starts being dragged; several may start together.
+// starts being dragged; several may start together. The squelch row is kept
+// as setSquelchLine keeps it.
 void displayLeftButtonDown(Station& station, int x, int y, int dy);
 // Mouse move to column x: the first notch being dragged, in the order 1, 2,
 // 3, goes to x limited to 60 to 355; the others stay. True if one moved.

@@ -88,8 +88,11 @@ void startUp(Station& station) {
     setListingNames(station.paths, station.profile.callsign, true);
     if (!isNocall(station.profile.callsign)) refreshListings(station.protocol);
 
-    station.modem.squelchThreshold = 440;
+    station.modem.squelchThreshold = kStandardSquelchRow;
     station.modem.hitParadeCount = 3;
+    station.squelchLines = SquelchLines{};
+    station.squelchLines.deep = own.squelchDeep;
+    placeSquelchLine(station);  // the deep receiver, chosen last time, starts at its own row
 
     // Receive and transmit streams opened and tried, then receiving.
     station.ports.audio.useDevices(station.modem.inputDevice, station.modem.outputDevice);
@@ -119,7 +122,14 @@ SetupSaveResult shutDown(Station& station) {
     return saved;
 }
 
+void placeSquelchLine(Station& station) {
+    followSquelchLine(station.squelchLines, station.modem, station.modem.squelchThreshold);
+}
+
 void receiveAudio(Station& station, std::span<const float> samples) {
+    // The speed may have changed since the last audio: from the menu, or by a
+    // remote command in the middle of the last audio's characters.
+    placeSquelchLine(station);
     station.flags.pictureSending = false;
     demodulatePictureSamples(station, samples);
     ReceivedText listener(station);

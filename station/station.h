@@ -11,6 +11,7 @@
 #include "modem/ifk_transmitter.h"
 #include "modem/modem_config.h"
 #include "modem/receiver.h"
+#include "station/squelch_lines.h"
 #include "selcall/selcall_station.h"
 #include "state/click_queue.h"
 #include "state/shell_flags.h"
@@ -36,6 +37,7 @@ struct Station {
     ShellFlags flags;
     StationProfile profile;
     ModemConfig modem;
+    SquelchLines squelchLines;     // the line of each receiver; modem.squelchThreshold is the one in use
     RigSettings rig;
     WindowPlacement window;
     int brightness = 0;            // waterfall brightness, 0..100
@@ -62,6 +64,10 @@ void startUp(Station& station);
 // A setup file that could not be saved is kept as it was; the result says
 // why, for the shell to tell the operator.
 SetupSaveResult shutDown(Station& station);
+
+// Moves the squelch line to the row of the receiver and speed in use when
+// either has changed since it was placed (station/squelch_lines.h).
+void placeSquelchLine(Station& station);
 
 // Runs the receiver over received audio (left channel), protocol included.
 void receiveAudio(Station& station, std::span<const float> samples);

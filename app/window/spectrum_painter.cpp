@@ -107,6 +107,13 @@ void SpectrumPainter::paint(QPainter& p, QSize client, const SpectrumFrame& fram
     const int line = Y + frame.squelchThreshold;
     p.fillRect(5, line - 1, 29 - 5, 2, kYellow);
 
+    // The deep receiver's row: a small yellow wedge on the ground left of
+    // the bar, columns 1 to 4, its tip on the two rows the line there covers.
+    if (frame.deepReachRow > 0) {
+        const int row = Y + frame.deepReachRow;
+        for (int x = 1, half = 3; x <= 4; ++x, --half) vertical(p, x, row - 1 - half, row + 1 + half, kYellow);
+    }
+
     // 7. The labels.
     p.setPen(Qt::white);
     drawLabel(p, 32, Y + 448, "-30", false);

@@ -186,6 +186,32 @@ TEST(SpectrumPainter, TheBarFollowsTheLevelWithinItsLimits) {
     }
 }
 
+// The deep receiver's row is a wedge on the ground left of the bar, its tip
+// on the line's two rows there; every other pixel is as without it.
+TEST(SpectrumPainter, TheDeepReceiversRowIsMarkedLeftOfTheBarAndNothingElseChanges) {
+    for (int row : {367, 450, 459}) {
+        SpectrumPainter plain, marked;
+        SpectrumFrame frame = fixedFrame();
+        frame.squelchThreshold = row;
+        const QImage without = painted(plain, QSize(1100, 700), frame);
+        frame.deepReachRow = row;
+        const QImage with = painted(marked, QSize(1100, 700), frame);
+        const int Y = 700 - 518;
+        int differing = 0;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                ++differing;
+                const int half = 4 - x;  // the wedge: rows row-1-half to row+half at column x
+                EXPECT_TRUE(x >= 1 && x <= 4 && y >= Y + row - 1 - half && y <= Y + row + half) << x << "," << y;
+                EXPECT_EQ(with.pixelColor(x, y), kYellow) << x << "," << y;
+            }
+        EXPECT_EQ(differing, 8 + 6 + 4 + 2) << "row " << row;
+        EXPECT_EQ(with.pixelColor(4, Y + row), kYellow);  // the tip, beside the line
+        EXPECT_EQ(with.pixelColor(5 + 10, Y + row), kYellow);
+    }
+}
+
 TEST(SpectrumPainter, EveryPaintAddsItsRowOnTop) {
     SpectrumPainter painter;
     for (int n = 1; n <= 3; ++n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -145,6 +146,7 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
     startUp(s);
 
     // The values were checked with the scenario.
+    std::optional<int> squelch;
     for (const auto& [key, value] : declared.settings) {
         if (key == "speed") {
             s.modem.symbolLengthFactor = value == "1" ? 1.0f : value == "0.5" ? 2.0f : 4.0f;
@@ -167,11 +169,15 @@ void VirtualBand::setUpStation(SimStation& st, const StationSpec& declared) {
         } else if (key == "hits") {
             s.modem.hitParadeCount = std::stoi(value);
         } else if (key == "squelch") {
-            s.modem.squelchThreshold = std::stoi(value);
+            squelch = std::stoi(value);
         } else if (key == "receiver") {
             s.modem.receiver = value == "deep" ? ReceiverKind::Deep : ReceiverKind::Standard;
         }
     }
+    // The line follows the receiver and speed as in the program; a squelch
+    // the scenario gives is then the line of the receiver it gives.
+    placeSquelchLine(s);
+    if (squelch) s.modem.squelchThreshold = *squelch;
 }
 
 SimStation& VirtualBand::station(const std::string& name) {
