@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Helpers of bench/receivers.sh.
   text N                      mixed English of at least N characters
+  unusual N                   N characters drawn evenly from every printable character the
+                              code carries: text as unlike what operators type as it gets
   cer TEXT DECODED            edit distance and length (the last character is never decoded)
   merge KEPT NEW               KEPT's lines of setups and receivers not in NEW, then NEW
   report RESULTS CSV PLOTDATA FADINGDATA
@@ -28,6 +30,13 @@ def text(n):
         out += PARAGRAPHS[i % len(PARAGRAPHS)]
         i += 1
     return out
+
+
+def unusual(n):
+    import random
+    pick = random.Random(1)
+    alphabet = [chr(c) for c in range(32, 127)]
+    return "".join(pick.choice(alphabet) for _ in range(n))
 
 
 def distance(a, b):
@@ -105,7 +114,7 @@ def report(results, csv_path, plot_path, fading_plot_path):
     print("| setup | receiver | characters a point | SNR at 10 % CER (dB) | SNR at 1 % CER (dB) |")
     print("|---|---|---|---|---|")
     for name in names:
-        for receiver in ("standard", "deep"):
+        for receiver in ("standard", "deep", "deep-flat"):
             pts = [(k[3], d / n) for k, (d, n) in sums.items() if k[0] == name and k[2] == receiver]
             if not pts:
                 continue
@@ -138,6 +147,8 @@ def report(results, csv_path, plot_path, fading_plot_path):
 if __name__ == "__main__":
     if sys.argv[1] == "text":
         sys.stdout.write(text(int(sys.argv[2])))
+    elif sys.argv[1] == "unusual":
+        sys.stdout.write(unusual(int(sys.argv[2])))
     elif sys.argv[1] == "cer":
         sent = open(sys.argv[2], "rb").read()[:-1]
         got = open(sys.argv[3], "rb").read()

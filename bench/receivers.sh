@@ -13,7 +13,10 @@
 #   bench/receivers.sh speed      (only the speed of both receivers, at the end)
 # CHARACTERS_PER_POINT (default 1000) is split over SEEDS (default 3) noise
 # seeds; SETUPS is a space-separated subset of the setup names below.
-# VEREVAV_RECEIVERS=deep runs only that receiver (the other's results are kept).
+# Receivers: standard, deep, and deep-flat (the deep one without its character
+# prior); the unusual setups send characters drawn evenly from the whole code
+# instead of English. VEREVAV_RECEIVERS="deep deep-flat" runs only those (the
+# others' results are kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-}
@@ -71,18 +74,24 @@ all_setups=(
   "poor-1 1 3 --fading=poor -24 6 2"
   "poor-0.5 0.5 3 --fading=poor -26 6 2"
   "poor-0.25 0.25 3 --fading=poor -28 6 2"
+  "unusual-1 1 3 - -27 -17 1"
+  "unusual-0.5 0.5 3 - -30 -20 1"
+  "unusual-0.25 0.25 3 - -33 -23 1"
 )
 wanted=${3:-}
+# Every setup sends the mixed English but the unusual ones.
+text_of() { [[ "$1" == unusual-* ]] && echo "$work/unusual.txt" || echo "$work/text.txt"; }
 
 per_seed=$(( (chars + seeds - 1) / seeds ))
 python3 bench/receivers.py text "$per_seed" > "$work/text.txt"
+python3 bench/receivers.py unusual "$per_seed" > "$work/unusual.txt"
 
 jobs="$work/jobs"
 : > "$jobs"
 for setup in "${all_setups[@]}"; do
   read -r name baud spacing options first last step <<<"$setup"
   [[ -z "$wanted" || " $wanted " == *" $name "* ]] || continue
-  "$tool" encode --baud "$baud" --spacing "$spacing" -o "$work/$name.wav" <"$work/text.txt"
+  "$tool" encode --baud "$baud" --spacing "$spacing" -o "$work/$name.wav" <"$(text_of "$name")"
   for ((snr = first; snr <= last; snr += step)); do
     for ((seed = 1; seed <= seeds; seed++)); do
       echo "$name $baud $spacing $options $snr $seed" >>"$jobs"
@@ -90,20 +99,25 @@ for setup in "${all_setups[@]}"; do
   done
 done
 
-# One job: channel once, decode with both receivers.
+# One job: channel once, decode with every receiver.
 run_job() {
   local name=$1 baud=$2 spacing=$3 options=$4 snr=$5 seed=$6
-  local noisy="$work/$name.$snr.$seed.wav" extra=()
+  local noisy="$work/$name.$snr.$seed.wav" extra=() how=()
   [[ "$options" == "-" ]] || IFS=, read -r -a extra <<<"$options"
   "$tool" channel --snr "$snr" --seed "$seed" "${extra[@]}" "$work/$name.wav" -o "$noisy"
   for receiver in $receivers; do
-    "$tool" decode --receiver "$receiver" --baud "$baud" --spacing "$spacing" "$noisy" >"$work/out.$name.$snr.$seed.$receiver"
-    echo "$name $baud $spacing $snr $seed $receiver $(python3 bench/receivers.py cer "$work/text.txt" "$work/out.$name.$snr.$seed.$receiver")"
+    # deep-flat: the deep receiver without its character prior.
+    case "$receiver" in
+      deep-flat) how=(--receiver deep --prior off) ;;
+      *) how=(--receiver "$receiver") ;;
+    esac
+    "$tool" decode "${how[@]}" --baud "$baud" --spacing "$spacing" "$noisy" >"$work/out.$name.$snr.$seed.$receiver"
+    echo "$name $baud $spacing $snr $seed $receiver $(python3 bench/receivers.py cer "$(text_of "$name")" "$work/out.$name.$snr.$seed.$receiver")"
   done
   rm -f "$noisy"
 }
-export -f run_job
-receivers=${VEREVAV_RECEIVERS:-standard deep}
+export -f run_job text_of
+receivers=${VEREVAV_RECEIVERS:-standard deep deep-flat}
 export tool work receivers
 xargs -P "$(nproc)" -L 1 bash -c 'run_job "$@"' _ <"$jobs" >"$work/results"
 

@@ -53,6 +53,7 @@ void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
     rx.clock.reset();
     rx.viterbi.reset();
     rx.decisions = 0;
+    rx.silentSymbols = 0;
 }
 
 // Bank 0 is the estimate's own, 1 .. trialBanks - 1 the trials.
@@ -104,6 +105,19 @@ void judgeTrials(DeepReceiver& rx) {
     listenAt(rx, bankAt(rx, best).offsetHz());
 }
 
+// A tone decided: when it stepped from the last, its symbol and perhaps a character.
+DeepDecision completeSymbol(DeepReceiver& rx, int tone) {
+    DeepDecision d;
+    d.tone = tone;
+    if (rx.decidedTone >= 0 && tone != rx.decidedTone) {
+        d.symbol = (tone - rx.decidedTone + kToneCount) % kToneCount - 1;
+        d.character = assembleCharacter(rx.previousSymbol, d.symbol);
+        rx.previousSymbol = d.symbol;
+    }
+    rx.decidedTone = tone;
+    return d;
+}
+
 }  // namespace
 
 int deepSymbolLength(float symbolLengthFactor) {
@@ -123,7 +137,16 @@ DeepDecision decideSymbol(DeepReceiver& rx, const ToneEnergies& energies) {
         top = std::max(top, e);
     }
     DeepDecision d;
-    if (!(top > 0.0)) return d;  // digital silence: nothing to decide on
+    if (!(top > 0.0)) {
+        // Digital silence carries nothing, but the symbols heard before it
+        // still wait for their decision: silent steps, which favour no tone,
+        // bring those out, and nothing decided for a silent symbol is kept.
+        if (++rx.silentSymbols > ToneViterbi::kDecisionDelay) return d;
+        const std::optional<int> tone = rx.viterbi.step({});
+        if (!tone || rx.decisions == 0) return d;
+        return completeSymbol(rx, *tone);
+    }
+    rx.silentSymbols = 0;
     // Noise: the mean of the tones but the strongest. Signal: what the
     // strongest holds above it. The first symbols count fully.
     ++rx.decisions;
@@ -143,15 +166,7 @@ DeepDecision decideSymbol(DeepReceiver& rx, const ToneEnergies& energies) {
             metric[k] = logBesselI0(2.0 * std::sqrt(gamma * energies[k] / rx.noise));
     }
     const std::optional<int> tone = rx.viterbi.step(metric);
-    if (!tone) return d;
-    d.tone = *tone;
-    if (rx.decidedTone >= 0 && *tone != rx.decidedTone) {
-        d.symbol = (*tone - rx.decidedTone + kToneCount) % kToneCount - 1;
-        d.character = assembleCharacter(rx.previousSymbol, d.symbol);
-        rx.previousSymbol = d.symbol;
-    }
-    rx.decidedTone = *tone;
-    return d;
+    return tone ? completeSymbol(rx, *tone) : d;
 }
 
 bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
@@ -161,6 +176,7 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
         const int length = deepSymbolLength(config.symbolLengthFactor);
         if (length != rx.symbolLength || spacing != rx.toneSpacing) configure(rx, length, spacing);
     }
+    if (config.characterPrior != rx.viterbi.usesPrior()) rx.viterbi.usePrior(config.characterPrior);
     if (!std::isfinite(sample) || std::fabs(sample) > 1.0e6f) sample = 0.0f;
 
     if (const auto z = rx.baseband.push(sample)) {

@@ -59,6 +59,7 @@ struct DeepReceiver {
     double signal = 0.0;         // running energy of the sent tone above the noise
     double symbolRatio = 0.0;    // the last few symbols' energy above the noise, over the noise
     int decisions = 0;
+    int silentSymbols = 0;       // symbols of digital silence in a row
     int decidedTone = -1;        // the last tone decided; -1 before the first
     int previousSymbol = 33;     // as in the standard receiver; at first no symbol completes a character
     int blockFill = 0;           // samples towards the next 1024-sample block

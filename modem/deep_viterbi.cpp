@@ -20,51 +20,75 @@ double logBesselI0(double x) {
     return x - 0.5 * std::log(x) + std::log(poly);
 }
 
+ToneViterbi::ToneViterbi() : prior_(characterPrior()) {}
+
 void ToneViterbi::reset() {
     metric_.fill(0.0);
     steps_ = 0;
 }
 
+void ToneViterbi::usePrior(bool on) {
+    if (on == usesPrior_) return;
+    usesPrior_ = on;
+    prior_ = characterPrior(!on);
+}
+
 std::optional<int> ToneViterbi::step(const std::array<double, kToneCount>& toneMetric) {
+    constexpr auto at = [](int tone, int progress) { return static_cast<std::size_t>(tone * kProgress + progress); };
+    constexpr auto stepFrom = [](int tone, int symbol) { return (tone - symbol - 1 + 2 * kToneCount) % kToneCount; };
+    // The best way to leave each tone by a primary symbol: from an open
+    // primary, which that completes as a character alone, or from a
+    // completed pair.
+    std::array<double, kToneCount> leave{};
+    std::array<std::uint16_t, kToneCount> leaveFrom{};
+    for (int tone = 0; tone < kToneCount; ++tone) {
+        double best = metric_[at(tone, kComplete)];
+        int bestFrom = kComplete;
+        for (int open = 0; open < kComplete; ++open) {
+            const double m = metric_[at(tone, open)] + prior_.alone[static_cast<std::size_t>(open)];
+            if (m > best) best = m, bestFrom = open;
+        }
+        leave[static_cast<std::size_t>(tone)] = best;
+        leaveFrom[static_cast<std::size_t>(tone)] = static_cast<std::uint16_t>(at(tone, bestFrom));
+    }
+
     std::array<double, kStates> next{};
     auto& from = from_[static_cast<std::size_t>(steps_ % kHistory)];
     for (int tone = 0; tone < kToneCount; ++tone) {
-        // Into (tone, after a primary): a primary symbol 0..28 from either state, or a hold.
-        double best = -1e300;
-        int bestFrom = 0;
-        for (int symbol = 0; symbol <= 28; ++symbol) {
-            const int previous = (tone - symbol - 1 + 2 * kToneCount) % kToneCount;
-            for (int secondary = 0; secondary < 2; ++secondary) {
-                const double m = metric_[static_cast<std::size_t>(previous + secondary * kToneCount)];
-                if (m > best) best = m, bestFrom = previous + secondary * kToneCount;
+        const double heard = toneMetric[static_cast<std::size_t>(tone)];
+        // Into a primary: left from the tone below by that step, or held.
+        for (int symbol = 0; symbol < kComplete; ++symbol) {
+            const std::size_t here = at(tone, symbol);
+            const int previous = stepFrom(tone, symbol);
+            double best = leave[static_cast<std::size_t>(previous)];
+            std::uint16_t bestFrom = leaveFrom[static_cast<std::size_t>(previous)];
+            if (const double hold = metric_[here] - kHoldCost; hold > best) best = hold, bestFrom = static_cast<std::uint16_t>(here);
+            next[here] = best + heard;
+            from[here] = bestFrom;
+        }
+        // Into a secondary, which completes the open primary as a pair; or held.
+        const std::size_t here = at(tone, kComplete);
+        double best = metric_[here] - kHoldCost;
+        std::uint16_t bestFrom = static_cast<std::uint16_t>(here);
+        for (int symbol = 29; symbol <= 31; ++symbol) {
+            const int previous = stepFrom(tone, symbol);
+            for (int open = 0; open < kComplete; ++open) {
+                const double m = metric_[at(previous, open)] +
+                                 prior_.pair[static_cast<std::size_t>(open)][static_cast<std::size_t>(symbol - 29)];
+                if (m > best) best = m, bestFrom = static_cast<std::uint16_t>(at(previous, open));
             }
         }
-        const double hold = metric_[static_cast<std::size_t>(tone)] - kHoldCost;
-        if (hold > best) best = hold, bestFrom = tone;
-        next[static_cast<std::size_t>(tone)] = best + toneMetric[static_cast<std::size_t>(tone)];
-        from[static_cast<std::size_t>(tone)] = static_cast<std::uint8_t>(bestFrom);
-
-        // Into (tone, after a secondary): a secondary symbol 29..31 after a primary, or a hold.
-        best = -1e300;
-        bestFrom = 0;
-        for (int symbol = 29; symbol <= 31; ++symbol) {
-            const int previous = (tone - symbol - 1 + 2 * kToneCount) % kToneCount;
-            const double m = metric_[static_cast<std::size_t>(previous)];
-            if (m > best) best = m, bestFrom = previous;
-        }
-        const double holdSecondary = metric_[static_cast<std::size_t>(tone + kToneCount)] - kHoldCost;
-        if (holdSecondary > best) best = holdSecondary, bestFrom = tone + kToneCount;
-        next[static_cast<std::size_t>(tone + kToneCount)] = best + toneMetric[static_cast<std::size_t>(tone)];
-        from[static_cast<std::size_t>(tone + kToneCount)] = static_cast<std::uint8_t>(bestFrom);
+        next[here] = best + heard;
+        from[here] = bestFrom;
     }
     const double top = *std::max_element(next.begin(), next.end());
     for (std::size_t s = 0; s < kStates; ++s) metric_[s] = next[s] - top;
     ++steps_;
     if (steps_ <= kDecisionDelay) return std::nullopt;
-    int state = static_cast<int>(std::max_element(metric_.begin(), metric_.end()) - metric_.begin());
+    auto state = static_cast<std::size_t>(std::max_element(metric_.begin(), metric_.end()) - metric_.begin());
     for (int back = 0; back < kDecisionDelay; ++back)
-        state = from_[static_cast<std::size_t>((steps_ - 1 - back) % kHistory)][static_cast<std::size_t>(state)];
-    return state % kToneCount;
+        state = from_[static_cast<std::size_t>((steps_ - 1 - back) % kHistory)][state];
+    return static_cast<int>(state) / kProgress;
 }
 
 }  // namespace verevav

@@ -1,34 +1,50 @@
 #pragma once
 // The deep receiver's sequence decision. A Viterbi decoder over the received
-// tone and whether the last symbol was a secondary: after a primary symbol
-// (0..28) any symbol 0..31 may follow, after a secondary (29..31) only a
-// primary. A held tone (the sender idle) is allowed at a cost. Each symbol's
-// tone is decided a fixed number of symbols after it was received, along the
-// best path.
+// tone and how far the character being sent has come: after a primary symbol
+// (0..28) its character is still open, since a secondary (29..31) may follow
+// and make it a pair; after a secondary it is complete and only a primary
+// may follow. A held tone (the sender idle) is allowed at a cost. Each
+// symbol's tone is decided a fixed number of symbols after it was received,
+// along the best path.
+//
+// With the character prior on, every completed character adds how likely
+// operators are to type it (deep_character_prior), so that between two tone
+// sequences the signal can hardly tell apart, the one that spells likely text
+// wins. Off, every character is equally likely.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
+#include "modem/deep_character_prior.h"
 #include "modem/deep_tone_bank.h"
 
 namespace verevav {
 
 class ToneViterbi {
 public:
-    static constexpr int kStates = 2 * kToneCount;  // tone, then 0 = after a primary, 1 = after a secondary
-    static constexpr int kHistory = 64;
+    // The open primary 0..28, or kComplete after a secondary.
+    static constexpr int kComplete = 29;
+    static constexpr int kProgress = 30;
+    static constexpr int kStates = kToneCount * kProgress;
     // Symbols between a symbol's reception and its decision.
-    static constexpr int kDecisionDelay = 1;
+    static constexpr int kDecisionDelay = 2;
+    static constexpr int kHistory = 8;
+    static_assert(kHistory > kDecisionDelay);
 
+    ToneViterbi();
     void reset();
+    void usePrior(bool on);
+    bool usesPrior() const { return usesPrior_; }
     // One symbol: the log-likelihood of each tone being the one sent. Returns
     // the tone decided for the symbol kDecisionDelay steps back, once there is one.
     std::optional<int> step(const std::array<double, kToneCount>& toneMetric);
 
 private:
+    CharacterPrior prior_;
+    bool usesPrior_ = true;
     std::array<double, kStates> metric_{};
-    std::array<std::array<std::uint8_t, kStates>, kHistory> from_{};
+    std::array<std::array<std::uint16_t, kStates>, kHistory> from_{};
     std::int64_t steps_ = 0;
 };
 

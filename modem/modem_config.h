@@ -22,6 +22,9 @@ struct ModemConfig {
     int inputDevice = 0;
     int outputDevice = 0;
     ReceiverKind receiver = ReceiverKind::Standard;  // not stored in the setup file
+    // The deep receiver weighs its decisions by how likely operators are to
+    // type each character (modem/deep_character_prior.h). Not stored either.
+    bool characterPrior = true;
 };
 
 }  // namespace verevav

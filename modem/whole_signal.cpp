@@ -1,8 +1,10 @@
 #include "modem/whole_signal.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "modem/ifk_transmitter.h"
+#include "modem/deep_viterbi.h"
 #include "modem/receiver.h"
 
 namespace verevav {
@@ -52,11 +54,19 @@ std::vector<float> renderTransmission(std::string_view text, const ModemConfig& 
     return samples;
 }
 
+std::size_t listeningTail(const ModemConfig& config) {
+    if (config.receiver != ReceiverKind::Deep) return kListeningTail;
+    // The symbols still to be decided, one more for the tones in flight, and half a symbol of margin.
+    const double symbols = ToneViterbi::kDecisionDelay + 1.5;
+    const auto deep = static_cast<std::size_t>(symbols * config.symbolLengthFactor * 8192.0f);
+    return std::max(kListeningTail, deep);
+}
+
 std::string decodeSignal(std::span<const float> samples, const ModemConfig& config) {
     auto rx = std::make_unique<Receiver>();
     Collector collector;
     receiveSamples(*rx, config, collector, samples);
-    const std::vector<float> silence(kListeningTail, 0.0f);
+    const std::vector<float> silence(listeningTail(config), 0.0f);
     receiveSamples(*rx, config, collector, silence);
     return collector.text;
 }

@@ -25,6 +25,9 @@ std::vector<float> renderTransmission(std::string_view text, const ModemConfig& 
 // seen only once it fills much of the 16-block analysis window, so the last
 // tones of a recording are still in flight when it ends.
 inline constexpr std::size_t kListeningTail = 2 * kHistorySize;
+// The deep receiver decides each symbol a few symbols late, so after a
+// recording it listens for as long as those symbols take, at least.
+std::size_t listeningTail(const ModemConfig& config);
 
 // Every character a fresh receiver decodes from the samples (followed by the
 // listening tail), squelch or not.

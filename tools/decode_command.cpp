@@ -19,14 +19,16 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: verevav-modem decode [--receiver standard|deep] [--baud 1|0.5|0.25|auto] [--spacing 3|4]\n"
+    "                            [--prior on|off]\n"
     "                            [--agc off|fast|slow] [--averaging fast|slow] [--hits 3|6]\n"
     "                            [--squelch ROW] [--screen] [--verbose] IN.wav\n"
     "\n"
     "Runs the receiver over IN.wav (- for standard input; 16-bit PCM or 32-bit float, mono\n"
     "or stereo: the left channel; other sample rates are converted to 8000 Hz) and writes\n"
     "to standard output every decoded character, in order, whether or not the squelch is\n"
-    "open. After the file the receiver listens to 4.6 s of silence, so that the last tones\n"
-    "are decoded too.\n"
+    "open. After the file the receiver listens to 4.6 s of silence (the deep receiver, which\n"
+    "decides each symbol two symbols late, at least three and a half symbols), so that the\n"
+    "last tones are decoded too.\n"
     "  --receiver  standard (default), which follows the strongest bin, or deep, which\n"
     "              integrates whole symbols and decodes several dB further into the noise\n"
     "  --baud      the sender's speed, which the deep receiver must know: 1, 0.5 (default)\n"
@@ -37,6 +39,9 @@ constexpr const char* kHelp =
     "              found and after how many seconds, and decodes from the start; the\n"
     "              standard receiver decodes at once\n"
     "  --spacing   FFT bins between tones: 3 (default) or 4\n"
+    "  --prior     on (default): the deep receiver favours the characters operators type\n"
+    "              most, which reads plain text deeper into the noise; off: every\n"
+    "              character alike\n"
     "  --agc       gain control of the standard receiver: off, fast (default) or slow\n"
     "  --averaging spectral averaging: fast (default) or slow\n"
     "  --hits      repeats before a tone counts: 3 (default) or 6\n"
@@ -87,7 +92,7 @@ AgcMode agcModeFor(const std::string& name) {
 }  // namespace
 
 int runDecode(const std::vector<std::string>& args) {
-    const CommandLine line = parseCommandLine(args, {"--receiver", "--baud", "--spacing", "--agc", "--averaging", "--hits", "--squelch"},
+    const CommandLine line = parseCommandLine(args, {"--receiver", "--baud", "--spacing", "--agc", "--averaging", "--hits", "--squelch", "--prior"},
                                               {"--screen", "--verbose", "--help", "-h"});
     if (line.has("--help") || line.has("-h")) {
         std::fputs(kHelp, stdout);
@@ -102,6 +107,7 @@ int runDecode(const std::vector<std::string>& args) {
     const std::string baud = line.choice("--baud", "0.5", {"1", "0.5", "0.25", "auto"});
     config.symbolLengthFactor = baud == "1" ? 1.0f : baud == "0.25" ? 4.0f : 2.0f;
     config.toneSpacing = std::stoi(line.choice("--spacing", "3", {"3", "4"}));
+    config.characterPrior = line.choice("--prior", "on", {"on", "off"}) == "on";
     config.agcMode = agcModeFor(line.choice("--agc", "fast", {"off", "fast", "slow"}));
     config.averagingFast = line.choice("--averaging", "fast", {"fast", "slow"}) == "fast";
     config.hitParadeCount = std::stoi(line.choice("--hits", "3", {"3", "6"}));
@@ -145,8 +151,9 @@ int runDecode(const std::vector<std::string>& args) {
     while (const std::size_t got = source.read(chunk))
         receiveSamples(*rx, config, output, std::span<const float>(chunk).first(got));
     std::fill(chunk.begin(), chunk.end(), 0.0f);
-    for (std::size_t tail = 0; tail < kListeningTail; tail += chunk.size())
-        receiveSamples(*rx, config, output, std::span<const float>(chunk).first(std::min(chunk.size(), kListeningTail - tail)));
+    const std::size_t listening = listeningTail(config);
+    for (std::size_t tail = 0; tail < listening; tail += chunk.size())
+        receiveSamples(*rx, config, output, std::span<const float>(chunk).first(std::min(chunk.size(), listening - tail)));
     std::fflush(stdout);
     return 0;
 }

@@ -13,11 +13,20 @@
 #include "modem/deep_receiver.h"
 #include "modem/receiver.h"
 #include "modem/whole_signal.h"
+#include "modem/varicode.h"
 #include "tools/test_channel.h"
 #include "tools/text_distance.h"
 
 namespace verevav {
 namespace {
+
+// The deep receiver hears all of a text but its last character, which waits
+// for a symbol that never comes, or all of it, when the tail of the last tone
+// fading out of its window is taken for one more symbol. Character errors
+// against whichever of the two is nearer.
+std::size_t errorsAgainst(const std::string& text, const std::string& decoded) {
+    return std::min(tools::editDistance(text, decoded), tools::editDistance(text.substr(0, text.size() - 1), decoded));
+}
 
 // A clean IFK signal made here rather than by the transmitter, so that its
 // symbol boundaries are exactly known: silence for `start` samples, then
@@ -242,19 +251,63 @@ TEST(DeepReceiver, ViterbiPrefersAnAllowedSequenceToAStrongerImpossibleTone) {
     const std::vector<std::array<double, kToneCount>> sequence = {
         metrics({{0, 10}}), metrics({{31, 10}}), metrics({{28, 6}, {4, 5}}), metrics({{10, 10}}), metrics({{20, 10}}),
         metrics({{20, 10}}) /* held */, metrics({{25, 10}})};
+    // Without the character prior, so that only what may follow what counts.
     ToneViterbi viterbi;
+    viterbi.usePrior(false);
     viterbi.reset();
     std::vector<int> decided;
     for (const auto& m : sequence)
         if (const auto tone = viterbi.step(m)) decided.push_back(*tone);
-    EXPECT_EQ(decided, (std::vector<int>{0, 31, 4, 10, 20, 20}));
+    EXPECT_EQ(decided, (std::vector<int>{0, 31, 4, 10, 20}));
 
     // Without the constraint the decoy would win: after a primary it is allowed.
     viterbi.reset();
     decided.clear();
-    for (const auto& m : {metrics({{0, 10}}), metrics({{2, 10}}), metrics({{(2 + 30) % 33, 6}, {10, 5}}), metrics({{20, 10}})})
+    for (const auto& m : {metrics({{0, 10}}), metrics({{2, 10}}), metrics({{(2 + 30) % 33, 6}, {10, 5}}),
+                          metrics({{20, 10}}), metrics({{25, 10}})})
         if (const auto tone = viterbi.step(m)) decided.push_back(*tone);
     EXPECT_EQ(decided, (std::vector<int>{0, 2, 32}));
+}
+
+TEST(DeepReceiver, CharacterPriorFavoursWhatOperatorsTypeButYieldsToTheSignal) {
+    const CharacterPrior prose = characterPrior();
+    const auto alone = [&](unsigned char c) { return prose.alone[encode(c).primary]; };
+    const auto pair = [&](unsigned char c) { return prose.pair[encode(c).primary][encode(c).secondary - 29u]; };
+    EXPECT_GT(alone(' '), alone('e'));
+    EXPECT_GT(alone('e'), alone('q'));
+    // A capital or digit costs what its lower-case letter does: callsigns lose nothing to prose.
+    EXPECT_EQ(pair('Q'), alone('q'));
+    EXPECT_EQ(pair('E'), alone('e'));
+    EXPECT_EQ(pair('5'), alone('e'));
+    EXPECT_GT(pair('Q'), prose.pair[15][2] + 10);  // primary 15 with 31 carries no character
+    const CharacterPrior flat = characterPrior(true);
+    for (int primary = 0; primary < 29; ++primary) {
+        EXPECT_EQ(flat.alone[static_cast<std::size_t>(primary)], 0.0);
+        for (double p : flat.pair[static_cast<std::size_t>(primary)]) EXPECT_EQ(p, 0.0);
+    }
+
+    // From tone 0 either 'e' (symbol 5, to tone 6) or 'q' (symbol 17, to tone
+    // 18), each followed by two blanks (symbol 0), the tones of both heard
+    // alike: the prior decides for 'e'. A 'q' the signal clearly carries stays 'q'.
+    const auto both = [](int e, int q, double eHeard, double qHeard) {
+        std::array<double, kToneCount> m{};
+        m[static_cast<std::size_t>(e)] = eHeard;
+        m[static_cast<std::size_t>(q)] = qHeard;
+        return m;
+    };
+    struct Case {
+        double eHeard, qHeard;
+        std::vector<int> tones;
+    };
+    for (const Case& c : {Case{8, 8, {0, 6, 7, 8}}, Case{8, 14, {0, 18, 19, 20}}}) {
+        ToneViterbi viterbi;
+        viterbi.reset();
+        std::vector<int> decided;
+        for (const auto& m : {both(0, 0, 10, 10), both(6, 18, c.eHeard, c.qHeard), both(7, 19, 8, 8), both(8, 20, 10, 10),
+                              both(9, 21, 10, 10), both(10, 22, 10, 10)})
+            if (const auto tone = viterbi.step(m)) decided.push_back(*tone);
+        EXPECT_EQ(decided, c.tones) << "e heard " << c.eHeard << ", q heard " << c.qHeard;
+    }
 }
 
 TEST(DeepReceiver, CleanSignalDecodesToTheText) {
@@ -266,8 +319,7 @@ TEST(DeepReceiver, CleanSignalDecodesToTheText) {
             config.toneSpacing = spacing;
             config.receiver = ReceiverKind::Deep;
             const std::string decoded = decodeSignal(renderTransmission(text, config), config);
-            // The last character waits for a symbol that never comes.
-            EXPECT_EQ(decoded, text.substr(0, text.size() - 1)) << "factor " << factor << " spacing " << spacing;
+            EXPECT_EQ(errorsAgainst(text, decoded), 0u) << "factor " << factor << " spacing " << spacing << ": " << decoded;
         }
 }
 
@@ -275,7 +327,7 @@ TEST(DeepReceiver, CleanSignalDecodesToTheText) {
 // standard one does.
 TEST(DeepReceiver, DecodesWithoutErrorWhereTheStandardReceiverFails) {
     const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
-    const std::string expected = text.substr(0, text.size() - 1);
+    const std::string expected = text.substr(0, text.size() - 1);  // for the standard receiver
     struct Case { float factor; double snrDb; };
     for (const Case c : {Case{1.0f, -20.0}, Case{2.0f, -23.0}, Case{4.0f, -25.5}}) {
         ModemConfig config;
@@ -288,7 +340,7 @@ TEST(DeepReceiver, DecodesWithoutErrorWhereTheStandardReceiverFails) {
         const std::string deep = decodeSignal(received, config);
         config.receiver = ReceiverKind::Standard;
         const std::string standard = decodeSignal(received, config);
-        EXPECT_EQ(deep, expected) << "factor " << c.factor << " at " << c.snrDb << " dB";
+        EXPECT_EQ(errorsAgainst(text, deep), 0u) << "factor " << c.factor << " at " << c.snrDb << " dB: " << deep;
         EXPECT_GT(tools::characterErrorRate(expected, standard), 0.02)
             << "factor " << c.factor << " at " << c.snrDb << " dB: " << standard;
     }
@@ -303,7 +355,6 @@ TEST(DeepReceiver, AtMostFiveErrorsOnFixedNoisySignalsNearTheLimit) {
     const std::string text =
         "The quick brown fox jumps over the lazy dog; PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS! "
         "0123456789 (73) de G4XYZ/P, qth near York. ";
-    const std::string sent = text.substr(0, text.size() - 1);  // the last waits for a symbol that never comes
     constexpr std::size_t kMostErrors = 5;
     struct Case { float factor; int spacing; double snrDb; double offsetHz; double driftPpm; };
     const Case cases[] = {{1.0f, 3, -22.0, 0.7, 50}, {2.0f, 4, -25.0, -1.3, 0}, {4.0f, 3, -28.0, 2.1, 0}};
@@ -321,7 +372,7 @@ TEST(DeepReceiver, AtMostFiveErrorsOnFixedNoisySignalsNearTheLimit) {
         config.receiver = ReceiverKind::Deep;
         const std::vector<float> received = tools::applyChannel(renderTransmission(text, config), channel);
         const std::string decoded = decodeSignal(received, config);
-        const std::size_t distance = tools::editDistance(sent, decoded);
+        const std::size_t distance = errorsAgainst(text, decoded);
         errors += distance;
         decodedTexts << "\nfactor " << c.factor << ", " << distance << " errors: " << decoded;
     }
@@ -339,7 +390,6 @@ TEST(DeepReceiver, AtMostFiveErrorsOnFixedNoisySignalsNearTheLimit) {
 // SNRs the deep receiver decodes without offset too.
 TEST(DeepReceiver, HearsASenderHalfAToneOffWholeFromTheFirstCharacter) {
     const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire. QSL? 73 & good luck! ";
-    const std::string sent = text.substr(0, text.size() - 1);  // the last waits for a symbol that never comes
     struct Case { float factor; double snrDb; double driftPpm; };
     for (const Case& c : {Case{2.0f, -23, 50}, Case{1.0f, -19, 0}}) {
         ModemConfig config;
@@ -348,7 +398,8 @@ TEST(DeepReceiver, HearsASenderHalfAToneOffWholeFromTheFirstCharacter) {
         for (const std::uint64_t seed : {1u, 2u, 3u}) {
             const std::vector<float> received = tools::applyChannel(
                 renderTransmission(text, config), {.snrDb = c.snrDb, .offsetHz = 0.7, .driftPpm = c.driftPpm, .seed = seed});
-            EXPECT_EQ(decodeSignal(received, config), sent) << "factor " << c.factor << ", seed " << seed;
+            const std::string decoded = decodeSignal(received, config);
+            EXPECT_EQ(errorsAgainst(text, decoded), 0u) << "factor " << c.factor << ", seed " << seed << ": " << decoded;
         }
     }
 }
@@ -374,7 +425,7 @@ TEST(DeepReceiver, FillsTheShownBandBesideItsDecisionsAndChangesNone) {
     ModemConfig config;
     config.receiver = ReceiverKind::Deep;
     const std::vector<float> signal = tools::applyChannel(renderTransmission(text, config), {.snrDb = -10, .seed = 5});
-    const std::vector<float> tail(kListeningTail, 0.0f);  // the last tones still in flight
+    const std::vector<float> tail(listeningTail(config), 0.0f);  // the last tones still in flight
     struct Decoded {
         DeepTrace trace;
         ToneDecoder atTheEnd;  // as the signal ends
@@ -392,7 +443,7 @@ TEST(DeepReceiver, FillsTheShownBandBesideItsDecisionsAndChangesNone) {
     };
     const Decoded alone = decode(false), beside = decode(true);
     EXPECT_EQ(beside.trace.characters, alone.trace.characters);
-    EXPECT_EQ(alone.trace.characters, text.substr(0, text.size() - 1));
+    EXPECT_EQ(errorsAgainst(text, alone.trace.characters), 0u) << alone.trace.characters;
     EXPECT_EQ(beside.trace.blocks, alone.trace.blocks);
 
     EXPECT_EQ(alone.atTheEnd.smoothedMagnitude, (std::array<float, kBandBins>{}));

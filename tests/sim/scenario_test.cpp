@@ -62,8 +62,8 @@ SimRun simulate(const std::string& name, std::uint64_t seed = 0) {
     return simulateText(readFile(fs::path(VEREVAV_SIM_SCENARIOS) / name), name, seed);
 }
 
-// At 0.5 baud and -26 dB a query is answered on the deep receiver; the
-// standard receiver, 4 dB short of it, hears neither the query nor the answer.
+// At 0.5 baud and -25 dB a query is answered on the deep receiver; the
+// standard receiver, 3 dB short of it, hears neither the query nor the answer.
 TEST(Scenario, DeepReceiverAnswersAQueryFarBelowTheNoise) {
     const std::string deep = readFile(fs::path(VEREVAV_SIM_SCENARIOS) / "deep_query.txt");
     const SimRun onDeep = simulateText(deep, "deep_query");

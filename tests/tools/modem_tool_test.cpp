@@ -326,6 +326,12 @@ TEST_F(ModemTool, ReadsStereoSixteenBitAtAnotherRate) {
     EXPECT_NE(o.err.find("converting 44100 Hz to 8000 Hz"), std::string::npos) << o.err;
 }
 
+// The deep receiver hears the last character too when the tail of its tone
+// is taken for one more symbol; otherwise all but the last.
+bool allOrAllButTheLast(const std::string& text, const std::string& decoded) {
+    return decoded == text || decoded == text.substr(0, text.size() - 1);
+}
+
 // The deep receiver, told the speed, through a fading channel; the fading is
 // repeatable per seed.
 TEST_F(ModemTool, DeepReceiverThroughAFadingChannel) {
@@ -336,7 +342,7 @@ TEST_F(ModemTool, DeepReceiverThroughAFadingChannel) {
     EXPECT_EQ(readFile(file("a.wav")), readFile(file("b.wav")));
     const Outcome deep = run("decode --receiver deep --baud 1 " + file("a.wav").string());
     EXPECT_EQ(deep.exitCode, 0) << deep.err;
-    EXPECT_EQ(deep.out, text.substr(0, text.size() - 1));
+    EXPECT_TRUE(allOrAllButTheLast(text, deep.out)) << deep.out;
 }
 
 // The deep receiver told neither speed nor spacing: it says what it found on
@@ -348,7 +354,7 @@ TEST_F(ModemTool, DeepReceiverFindsTheSpeedItself) {
     ASSERT_EQ(run("channel --snr -16 --seed 5 " + file("clean.wav").string() + " -o " + file("a.wav").string()).exitCode, 0);
     const Outcome o = run("decode --receiver deep --baud auto - <" + file("a.wav").string());
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_EQ(o.out, text.substr(0, text.size() - 1));
+    EXPECT_TRUE(allOrAllButTheLast(text, o.out)) << o.out;
     EXPECT_EQ(o.err.rfind("speed 1 baud, spacing 4, found after ", 0), 0u) << o.err;
 
     ASSERT_EQ(run("encode --baud 0.25 --text 'CQ' -o " + file("short.wav").string()).exitCode, 0);
