@@ -3,7 +3,7 @@
   text N                      mixed English of at least N characters
   unusual N                   N characters drawn evenly from every printable character the
                               code carries: text as unlike what operators type as it gets
-  cer TEXT DECODED            edit distance and length (the last character is never decoded)
+  cer TEXT DECODED            edit distance and length (the last character may be missing)
   merge KEPT NEW               KEPT's lines of setups and receivers not in NEW, then NEW
   report RESULTS CSV PLOTDATA FADINGDATA
                               table of SNR at 10 % and 1 % CER, the CSV and both plots' data
@@ -150,9 +150,11 @@ if __name__ == "__main__":
     elif sys.argv[1] == "unusual":
         sys.stdout.write(unusual(int(sys.argv[2])))
     elif sys.argv[1] == "cer":
-        sent = open(sys.argv[2], "rb").read()[:-1]
+        # The last character waits for a symbol that never comes, unless the
+        # tail of its tone is taken for one: counted against the nearer.
+        sent = open(sys.argv[2], "rb").read()
         got = open(sys.argv[3], "rb").read()
-        print(distance(sent, got), len(sent))
+        print(min(distance(sent[:-1], got), distance(sent, got)), len(sent) - 1)
     elif sys.argv[1] == "merge":
         merge(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "report":
