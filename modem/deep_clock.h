@@ -22,6 +22,9 @@ public:
     bool push(double fit);
     // Where in the period (0..32 sub-blocks) the boundary lies.
     double boundary() const;
+    // The sub-block, counted from the reset, on which the next symbol will be decided.
+    std::int64_t nextDecision() const { return nextDecision_; }
+    void decideNextAt(std::int64_t subBlock) { nextDecision_ = subBlock; }
 
 private:
     std::array<double, kSubBlocksPerSymbol> fold_{};

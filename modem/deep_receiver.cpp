@@ -54,6 +54,9 @@ void configure(DeepReceiver& rx, int symbolLength, int toneSpacing) {
     rx.viterbi.reset();
     rx.decisions = 0;
     rx.silentSymbols = 0;
+    rx.holding = true;
+    rx.heldDecisions = 0;
+    rx.heldFill = 0;
 }
 
 // Bank 0 is the estimate's own, 1 .. trialBanks - 1 the trials.
@@ -118,6 +121,58 @@ DeepDecision completeSymbol(DeepReceiver& rx, int tone) {
     return d;
 }
 
+void keepCharacter(DeepReceiver& rx, const DeepDecision& d) {
+    if (d.character && rx.pendingCount < static_cast<int>(rx.pending.size()))
+        rx.pending[static_cast<std::size_t>(rx.pendingCount++)] = *d.character;
+}
+
+// The end of the hold: the symbols heard so far decided again through a bank
+// where the receiver now listens, on the symbol clock as it now stands, and
+// with signal and noise measured over all of them first. nextDecision is the
+// sub-block of the next symbol the receiver will decide as it goes on, so the
+// symbols heard again line up with it.
+void replayHeld(DeepReceiver& rx, std::int64_t nextDecision) {
+    rx.holding = false;
+    rx.replay.configure(rx.baseband, rx.symbolLength, rx.toneSpacing, rx.listeningHz);
+    // The first symbol may have begun with the receiver: a window that holds
+    // most of a symbol is heard too, the rest of it silence.
+    std::int64_t first = nextDecision % kSubBlocksPerSymbol;
+    while (first < kSubBlocksPerSymbol / 2) first += kSubBlocksPerSymbol;
+    int count = 0;
+    std::int64_t subBlock = 0, last = first - kSubBlocksPerSymbol;
+    for (int i = 0; i < rx.heldFill; ++i) {
+        if (!rx.replay.push(rx.held[static_cast<std::size_t>(i)])) continue;
+        const std::int64_t now = subBlock++;
+        if (now < first || (now - first) % kSubBlocksPerSymbol != 0 || now >= nextDecision) continue;
+        if (count >= static_cast<int>(rx.replayed.size())) break;
+        last = now;
+        ToneEnergies& e = rx.replayed[static_cast<std::size_t>(count++)];
+        rx.replay.energies(e);
+        std::rotate(e.begin(), e.end() - rx.toneTurn, e.end());
+    }
+    // Where the clock has just moved on, the symbol it was to skip to reach
+    // its new place lies partly ahead: it is decided as the receiver goes on.
+    if (nextDecision - last > kSubBlocksPerSymbol * 3 / 2) rx.clock.decideNextAt(nextDecision - kSubBlocksPerSymbol);
+    double noise = 0.0, signal = 0.0;
+    int heard = 0;
+    for (int k = 0; k < count; ++k) {
+        const ToneEnergies& e = rx.replayed[static_cast<std::size_t>(k)];
+        const double top = *std::max_element(e.begin(), e.end());
+        if (!(top > 0.0)) continue;
+        double sum = 0.0;
+        for (double x : e) sum += x;
+        noise += (sum - top) / (kToneCount - 1);
+        signal += top;
+        ++heard;
+    }
+    if (heard > 0) {
+        rx.noise = noise / heard;
+        rx.signal = std::max(signal / heard - rx.noise, 0.0);
+        rx.decisions = heard;
+    }
+    for (int k = 0; k < count; ++k) keepCharacter(rx, decideSymbol(rx, rx.replayed[static_cast<std::size_t>(k)]));
+}
+
 }  // namespace
 
 int deepSymbolLength(float symbolLengthFactor) {
@@ -180,6 +235,7 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
     if (!std::isfinite(sample) || std::fabs(sample) > 1.0e6f) sample = 0.0f;
 
     if (const auto z = rx.baseband.push(sample)) {
+        if (rx.holding && rx.heldFill < static_cast<int>(rx.held.size())) rx.held[static_cast<std::size_t>(rx.heldFill++)] = *z;
         const bool wasFound = rx.offset.found();
         if (rx.offset.push(*z, spacing)) followEstimate(rx, wasFound);
         const bool trying = !rx.offset.found() && rx.trialBanks > 1;
@@ -195,11 +251,17 @@ bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
                     bankAt(rx, rx.chosenTrial).energies(energies);
                     rx.offset.setHint(rx.listeningHz);
                 }
-                // In the numbering the tones have had so far.
-                std::rotate(energies.begin(), energies.end() - rx.toneTurn, energies.end());
-                const DeepDecision d = decideSymbol(rx, energies);
-                if (d.character && rx.pendingCount < static_cast<int>(rx.pending.size()))
-                    rx.pending[static_cast<std::size_t>(rx.pendingCount++)] = *d.character;
+                if (rx.holding) {
+                    // Held until enough symbols have set the clock, or silence
+                    // ends them, or the next symbol might not fit in what is kept.
+                    const bool silent = !(*std::max_element(energies.begin(), energies.end()) > 0.0);
+                    const bool full = rx.heldFill + 2 * rx.symbolLength > static_cast<int>(rx.held.size());
+                    if (++rx.heldDecisions >= kHeldSymbols || silent || full) replayHeld(rx, rx.clock.nextDecision());
+                } else {
+                    // In the numbering the tones have had so far.
+                    std::rotate(energies.begin(), energies.end() - rx.toneTurn, energies.end());
+                    keepCharacter(rx, decideSymbol(rx, energies));
+                }
             }
         }
     }

@@ -18,11 +18,18 @@
 // their numbers: a move by whole tone spacings turns the numbering by as many,
 // so that no symbol is lost to it.
 //
+// The first symbols after it starts are decided late: the receiver keeps the
+// baseband of its first few symbols and decides nothing until its clock and
+// listening frequency have settled on them, then hears them all again through
+// a bank where it now listens, on the clock as it now stands. A sender off
+// tune loses no characters at the start to a clock still finding its place.
+//
 // It works per symbol, so unlike the standard receiver it must know the
 // speed (symbolLengthFactor) as well as the tone spacing. Everything it needs
 // is allocated with it: nothing is allocated per sample or block.
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <optional>
 
@@ -36,6 +43,11 @@
 namespace verevav {
 
 inline constexpr int kMostTrialBanks = 24;
+// The first symbols are held back this many symbols, until the clock and the
+// listening frequency have settled, and then decided again from the baseband
+// kept meanwhile.
+inline constexpr int kHeldSymbols = 8;
+inline constexpr int kLongestDeepSymbol = 64 * kSubBlocksPerSymbol;
 
 struct DeepReceiver {
     DeepBaseband baseband;
@@ -62,6 +74,14 @@ struct DeepReceiver {
     int silentSymbols = 0;       // symbols of digital silence in a row
     int decidedTone = -1;        // the last tone decided; -1 before the first
     int previousSymbol = 33;     // as in the standard receiver; at first no symbol completes a character
+    // The baseband since the receiver was configured, while its first symbols
+    // are held; then a bank to hear them again with what has been learnt.
+    bool holding = true;
+    int heldDecisions = 0;
+    int heldFill = 0;
+    std::array<std::complex<float>, (kHeldSymbols + 3) * kLongestDeepSymbol> held{};
+    ToneBank replay;
+    std::array<ToneEnergies, kHeldSymbols + 4> replayed{};
     int blockFill = 0;           // samples towards the next 1024-sample block
     float snr = -52.0f;          // dB, on the standard receiver's scale
     int squelchLevel = 512;

@@ -404,6 +404,37 @@ TEST(DeepReceiver, HearsASenderHalfAToneOffWholeFromTheFirstCharacter) {
     }
 }
 
+// The first characters of a sender off tune and drifting, deep in the noise:
+// the receiver's clock and listening frequency are still settling on the
+// first symbols. Decided as they came, they cost 16 errors here (" Food",
+// "glod", "gwukh" for "Good"); held back and heard again once the receiver
+// has settled, none. A bound on the errors among the first ten characters.
+TEST(DeepReceiver, FirstCharactersOfASenderOffTuneAndDrifting) {
+    const std::string text = "Good morning from the hill station. ";
+    constexpr std::size_t kFirst = 10;
+    constexpr std::size_t kMostErrors = 1;
+    struct Case { float factor; double snrDb; };
+    std::size_t errors = 0;
+    ::testing::Message decodedTexts;
+    for (const Case c : {Case{1.0f, -21.5}, Case{2.0f, -25.5}}) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        config.receiver = ReceiverKind::Deep;
+        const std::vector<float> sent = renderTransmission(text, config);
+        for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+            const std::string decoded =
+                decodeSignal(tools::applyChannel(sent, {.snrDb = c.snrDb, .offsetHz = 0.7, .driftPpm = 50, .seed = seed}), config);
+            // The first characters against however many were decoded for them.
+            std::size_t distance = kFirst;
+            for (std::size_t n = 0; n <= std::min(decoded.size(), 2 * kFirst); ++n)
+                distance = std::min(distance, tools::editDistance(text.substr(0, kFirst), decoded.substr(0, n)));
+            errors += distance;
+            decodedTexts << "\nfactor " << c.factor << ", seed " << seed << ", " << distance << " errors: " << decoded;
+        }
+    }
+    EXPECT_LE(errors, kMostErrors) << decodedTexts;
+}
+
 // What the deep receiver tells its listener, block by block.
 class DeepTrace final : public ReceiverListener {
 public:
