@@ -85,8 +85,9 @@ struct DeepReceiver {
     int blockFill = 0;           // samples towards the next 1024-sample block
     float snr = -52.0f;          // dB, on the standard receiver's scale
     int squelchLevel = 512;
-    // Characters decided since the last block, for the listener.
-    std::array<unsigned char, 8> pending{};
+    // Characters decided since the last block, for the listener: room for
+    // the held symbols decided at once as well as a block's own.
+    std::array<unsigned char, kHeldSymbols + 8> pending{};
     int pendingCount = 0;
 };
 
