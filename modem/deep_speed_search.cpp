@@ -22,6 +22,8 @@ constexpr double kForgetting = 1.0 - 1.0 / 64;
 // restarts its fold.
 constexpr double kRetuneBins = 0.25;
 constexpr double kFactors[] = {1.0, 2.0, 4.0};
+// The noise level is averaged over about this many sub-blocks.
+constexpr double kNoiseForgetting = 1.0 - 1.0 / 2048;
 
 }  // namespace
 
@@ -75,6 +77,30 @@ double SpeedSearch::scoreError(int index) const {
     return error;
 }
 
+int SpeedSearch::spreadPhase(const Candidate& c) {
+    std::size_t best = 0;
+    for (std::size_t p = 1; p < kSubBlocksPerSymbol; ++p)
+        if (c.spreadSum[p] / c.weight[p] > c.spreadSum[best] / c.weight[best]) best = p;
+    return static_cast<int>(best);
+}
+
+double SpeedSearch::spread(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < kSubBlocksPerSymbol) return 0.0;
+    const auto p = static_cast<std::size_t>(spreadPhase(c));
+    return c.spreadSum[p] / c.weight[p] / candidate(index).symbolLengthFactor;
+}
+
+double SpeedSearch::spreadError(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < 2 * kSubBlocksPerSymbol) return 1e9;
+    const auto p = static_cast<std::size_t>(spreadPhase(c));
+    const double mean = c.spreadSum[p] / c.weight[p];
+    const double variance = std::max(c.spreadSquares[p] / c.weight[p] - mean * mean, 0.0);
+    const double share = c.squaredWeight[p] / (c.weight[p] * c.weight[p]);
+    return std::sqrt(variance * share / std::max(1.0 - share, 1e-9)) / candidate(index).symbolLengthFactor;
+}
+
 int SpeedSearch::leader() const {
     // Ranked by what each candidate surely scores, a standard error below its
     // score: a wrong spacing catches some tones whole and others not at all,
@@ -97,6 +123,8 @@ void SpeedSearch::restart(Candidate& c, double hz) {
     c.sumSquares.fill(0.0);
     c.weight.fill(0.0);
     c.squaredWeight.fill(0.0);
+    c.spreadSum.fill(0.0);
+    c.spreadSquares.fill(0.0);
     c.tunedHz = hz;
 }
 
@@ -123,7 +151,8 @@ void SpeedSearch::judge() {
         // while its mean fit at the peak stays far below the right one's.
         if (spacingSure && candidate(i).toneSpacing != leading.toneSpacing) continue;
         const double e = std::hypot(scoreError(best), scoreError(i));
-        sure = score(best) - score(i) > kDecisiveErrors * e || peak(best) - peak(i) > kDecisiveErrors * e;
+        sure = score(best) - score(i) > kDecisiveErrors * e || peak(best) - peak(i) > kDecisiveErrors * e ||
+               spread(best) - spread(i) > kDecisiveErrors * std::hypot(spreadError(best), spreadError(i));
     }
     if (sure || static_cast<double>(samples_) >= kLongestSeconds * 8000.0) {
         decision_ = best;
@@ -154,8 +183,19 @@ bool SpeedSearch::push(float sample) {
         ToneEnergies energies;
         c.bank.energies(energies);
         const double fit = singleToneFit(energies);
+        double sum = 0.0, top = 0.0;
+        for (double e : energies) sum += e, top = std::max(top, e);
+        c.noiseWeight = c.noiseWeight * kNoiseForgetting + 1.0;
+        c.noise += ((sum - top) / (kToneCount - 1) - c.noise) / c.noiseWeight;
+        // Each tone's energy over the noise, less one, squared: noise alone
+        // adds one a tone, a tone of signal s times the noise s * s + 2 s.
+        double spread = -static_cast<double>(kToneCount);
+        if (c.noise > 0.0)
+            for (double e : energies) spread += (e / c.noise - 1.0) * (e / c.noise - 1.0);
         const auto phase = static_cast<std::size_t>(c.subBlocks % kSubBlocksPerSymbol);
         ++c.subBlocks;
+        c.spreadSum[phase] = c.spreadSum[phase] * kForgetting + spread;
+        c.spreadSquares[phase] = c.spreadSquares[phase] * kForgetting + spread * spread;
         c.sum[phase] = c.sum[phase] * kForgetting + fit;
         c.sumSquares[phase] = c.sumSquares[phase] * kForgetting + fit * fit;
         c.weight[phase] = c.weight[phase] * kForgetting + 1.0;

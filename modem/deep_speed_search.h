@@ -59,6 +59,10 @@ public:
     double scoreError(int candidate) const;
     // Each candidate's mean fit at its fold's peak (its error is scoreError's).
     double peak(int candidate) const;
+    // Each candidate's signal energy per second by how its tones' energies
+    // spread about the noise, at its best phase, and the standard error.
+    double spread(int candidate) const;
+    double spreadError(int candidate) const;
     static SpeedChoice candidate(int index);
     // The offset estimator of a spacing (3 or 4).
     const OffsetEstimator& offset(int toneSpacing) const { return offsets_[toneSpacing == 4 ? 1 : 0]; }
@@ -73,12 +77,18 @@ private:
         std::array<double, kSubBlocksPerSymbol> sumSquares{};
         std::array<double, kSubBlocksPerSymbol> weight{};
         std::array<double, kSubBlocksPerSymbol> squaredWeight{};
+        // Per phase: the spread of the energies about the noise (see spread()) and its square.
+        std::array<double, kSubBlocksPerSymbol> spreadSum{};
+        std::array<double, kSubBlocksPerSymbol> spreadSquares{};
+        double noise = 0.0;       // the mean energy of a tone without signal
+        double noiseWeight = 0.0;
         bool active = true;
         double tunedHz = 0.0;  // the offset the fold was begun at
     };
     void judge();
     static void restart(Candidate& c, double hz);
     int leader() const;
+    static int spreadPhase(const Candidate& c);
 
     DeepBaseband baseband_;
     std::array<OffsetEstimator, 2> offsets_{};  // spacing 3, spacing 4

@@ -59,6 +59,27 @@ TEST(DeepSpeedSearch, FindsEverySpeedAndSpacingWithinAMinute) {
     }
 }
 
+// Where the deep receiver makes about one character error in ten, the search
+// may take minutes, but it must become sure of the right speed and spacing
+// before its longest wait rather than guess, and never be sure of a wrong one.
+TEST(DeepSpeedSearch, IsSureAndRightAtTheWeakEnd) {
+    struct Case { float factor; int spacing; double snrDb; };
+    const Case cases[] = {{1.0f, 3, -24}, {2.0f, 3, -27}, {4.0f, 3, -30}, {1.0f, 4, -24}, {2.0f, 4, -27}};
+    for (const Case& c : cases) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        config.toneSpacing = c.spacing;
+        const std::vector<float> signal =
+            tools::applyChannel(renderTransmission(kText + kText + kText, config), {.snrDb = c.snrDb, .seed = 9});
+        const Found f = search(signal);
+        EXPECT_TRUE(f.decided && f.seconds < SpeedSearch::kLongestSeconds)
+            << "factor " << c.factor << " spacing " << c.spacing << " at " << c.snrDb << " dB";
+        EXPECT_EQ(f.choice, (SpeedChoice{c.factor, c.spacing}))
+            << "factor " << c.factor << " spacing " << c.spacing << " at " << c.snrDb << " dB: found "
+            << f.choice.symbolLengthFactor << "/" << f.choice.toneSpacing << " after " << f.seconds << " s";
+    }
+}
+
 // With the spacing given, only the speed is searched: a spacing-4 signal
 // searched as spacing 3 still gives spacing 3, and the right speed.
 TEST(DeepSpeedSearch, KeepsAGivenSpacing) {
