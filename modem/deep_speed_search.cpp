@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "modem/deep_clock.h"
 #include "modem/deep_receiver.h"
+#include "modem/deep_viterbi.h"
 #include "modem/modem_constants.h"
 
 namespace verevav {
@@ -101,6 +103,30 @@ double SpeedSearch::spreadError(int index) const {
     return std::sqrt(variance * share / std::max(1.0 - share, 1e-9)) / candidate(index).symbolLengthFactor;
 }
 
+int SpeedSearch::evidencePhase(const Candidate& c) {
+    std::size_t best = 0;
+    for (std::size_t p = 1; p < kSubBlocksPerSymbol; ++p)
+        if (c.evidenceSum[p] / c.weight[p] > c.evidenceSum[best] / c.weight[best]) best = p;
+    return static_cast<int>(best);
+}
+
+double SpeedSearch::evidence(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < kSubBlocksPerSymbol) return 0.0;
+    const auto p = static_cast<std::size_t>(evidencePhase(c));
+    return c.evidenceSum[p] / c.weight[p] / candidate(index).symbolLengthFactor;
+}
+
+double SpeedSearch::evidenceError(int index) const {
+    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
+    if (!c.active || c.subBlocks < 2 * kSubBlocksPerSymbol) return 1e9;
+    const auto p = static_cast<std::size_t>(evidencePhase(c));
+    const double mean = c.evidenceSum[p] / c.weight[p];
+    const double variance = std::max(c.evidenceSquares[p] / c.weight[p] - mean * mean, 0.0);
+    const double share = c.squaredWeight[p] / (c.weight[p] * c.weight[p]);
+    return std::sqrt(variance * share / std::max(1.0 - share, 1e-9)) / candidate(index).symbolLengthFactor;
+}
+
 int SpeedSearch::leader() const {
     // Ranked by what each candidate surely scores, a standard error below its
     // score: a wrong spacing catches some tones whole and others not at all,
@@ -125,10 +151,18 @@ void SpeedSearch::restart(Candidate& c, double hz) {
     c.squaredWeight.fill(0.0);
     c.spreadSum.fill(0.0);
     c.spreadSquares.fill(0.0);
+    c.evidenceSum.fill(0.0);
+    c.evidenceSquares.fill(0.0);
     c.tunedHz = hz;
 }
 
 void SpeedSearch::judge() {
+    for (Candidate& c : candidates_) {
+        if (c.subBlocks < kSubBlocksPerSymbol) continue;
+        const auto p = static_cast<std::size_t>(spreadPhase(c));
+        const double q = c.spreadSum[p] / c.weight[p];
+        c.gamma = q > 0.0 ? std::sqrt(1.0 + q) - 1.0 : 0.0;
+    }
     const int best = leader();
     const Candidate& b = candidates_[static_cast<std::size_t>(best)];
     const SpeedChoice leading = candidate(best);
@@ -152,7 +186,7 @@ void SpeedSearch::judge() {
         if (spacingSure && candidate(i).toneSpacing != leading.toneSpacing) continue;
         const double e = std::hypot(scoreError(best), scoreError(i));
         sure = score(best) - score(i) > kDecisiveErrors * e || peak(best) - peak(i) > kDecisiveErrors * e ||
-               spread(best) - spread(i) > kDecisiveErrors * std::hypot(spreadError(best), spreadError(i));
+               evidence(best) - evidence(i) > kDecisiveErrors * std::hypot(evidenceError(best), evidenceError(i));
     }
     if (sure || static_cast<double>(samples_) >= kLongestSeconds * 8000.0) {
         decision_ = best;
@@ -183,10 +217,13 @@ bool SpeedSearch::push(float sample) {
         ToneEnergies energies;
         c.bank.energies(energies);
         const double fit = singleToneFit(energies);
-        double sum = 0.0, top = 0.0;
-        for (double e : energies) sum += e, top = std::max(top, e);
+        // The noise from the median tone, which the signal's few tones, and
+        // what leaks from them into their neighbours, hardly move; a tone's
+        // energy in noise alone is exponential, with median ln 2 of its mean.
+        ToneEnergies sorted = energies;
+        std::nth_element(sorted.begin(), sorted.begin() + kToneCount / 2, sorted.end());
         c.noiseWeight = c.noiseWeight * kNoiseForgetting + 1.0;
-        c.noise += ((sum - top) / (kToneCount - 1) - c.noise) / c.noiseWeight;
+        c.noise += (sorted[kToneCount / 2] / std::numbers::ln2 - c.noise) / c.noiseWeight;
         // Each tone's energy over the noise, less one, squared: noise alone
         // adds one a tone, a tone of signal s times the noise s * s + 2 s.
         double spread = -static_cast<double>(kToneCount);
@@ -196,6 +233,20 @@ bool SpeedSearch::push(float sample) {
         ++c.subBlocks;
         c.spreadSum[phase] = c.spreadSum[phase] * kForgetting + spread;
         c.spreadSquares[phase] = c.spreadSquares[phase] * kForgetting + spread * spread;
+        double evidence = 0.0;
+        if (c.noise > 0.0 && c.gamma > 0.0) {
+            std::array<double, kToneCount> terms{};
+            double most = 0.0;
+            for (std::size_t k = 0; k < terms.size(); ++k) {
+                terms[k] = logBesselI0(2.0 * std::sqrt(c.gamma * energies[k] / c.noise));
+                most = std::max(most, terms[k]);
+            }
+            double total = 0.0;
+            for (double t : terms) total += std::exp(t - most);
+            evidence = most + std::log(total / kToneCount) - c.gamma;
+        }
+        c.evidenceSum[phase] = c.evidenceSum[phase] * kForgetting + evidence;
+        c.evidenceSquares[phase] = c.evidenceSquares[phase] * kForgetting + evidence * evidence;
         c.sum[phase] = c.sum[phase] * kForgetting + fit;
         c.sumSquares[phase] = c.sumSquares[phase] * kForgetting + fit * fit;
         c.weight[phase] = c.weight[phase] * kForgetting + 1.0;

@@ -63,6 +63,9 @@ public:
     // spread about the noise, at its best phase, and the standard error.
     double spread(int candidate) const;
     double spreadError(int candidate) const;
+    // Each candidate's log-likelihood per second, at its best phase, and the standard error.
+    double evidence(int candidate) const;
+    double evidenceError(int candidate) const;
     static SpeedChoice candidate(int index);
     // The offset estimator of a spacing (3 or 4).
     const OffsetEstimator& offset(int toneSpacing) const { return offsets_[toneSpacing == 4 ? 1 : 0]; }
@@ -80,6 +83,11 @@ private:
         // Per phase: the spread of the energies about the noise (see spread()) and its square.
         std::array<double, kSubBlocksPerSymbol> spreadSum{};
         std::array<double, kSubBlocksPerSymbol> spreadSquares{};
+        // Per phase: the log-likelihood of each window's energies, a tone of
+        // the candidate's signal-to-noise ratio against noise alone, and its square.
+        std::array<double, kSubBlocksPerSymbol> evidenceSum{};
+        std::array<double, kSubBlocksPerSymbol> evidenceSquares{};
+        double gamma = 0.0;       // the signal-to-noise ratio of a window's tone, as last judged
         double noise = 0.0;       // the mean energy of a tone without signal
         double noiseWeight = 0.0;
         bool active = true;
@@ -89,6 +97,7 @@ private:
     static void restart(Candidate& c, double hz);
     int leader() const;
     static int spreadPhase(const Candidate& c);
+    static int evidencePhase(const Candidate& c);
 
     DeepBaseband baseband_;
     std::array<OffsetEstimator, 2> offsets_{};  // spacing 3, spacing 4
