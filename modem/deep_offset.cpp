@@ -131,6 +131,7 @@ void OffsetEstimator::revise(int toneSpacing) {
     const int half = toneSpacing * perReceiverBin / 2;
     const double trough = 0.5 * (comb(longAverage_, bestOffset - half) + comb(longAverage_, bestOffset + half));
     contrast_ = mean > 0.0 ? (comb(longAverage_, bestOffset) - trough) / mean : 0.0;
+    strongestHz_ = bestOffset * binHz;
     const double averaged = std::min(static_cast<double>(blocks_), 2.0 / kLongAveraging - 1.0);
     contrastDeviation_ = std::sqrt(2.0 / (kToneCount * averaged));
     if (contrast_ < kLeastContrastDeviations * contrastDeviation_) return;

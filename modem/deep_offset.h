@@ -49,6 +49,9 @@ public:
     double contrast() const { return contrast_; }
     // The standard deviation of that contrast in noise alone, as averaged so far.
     double contrastDeviation() const { return contrastDeviation_; }
+    // Where the best comb stood at the last revision, to the spectrum's
+    // resolution, whether or not it stood out enough to move the estimate.
+    double strongestHz() const { return strongestHz_; }
 
 private:
     void revise(int toneSpacing);
@@ -68,6 +71,7 @@ private:
     bool hinted_ = false;
     double contrast_ = 0.0;
     double contrastDeviation_ = 1.0;
+    double strongestHz_ = 0.0;
     bool found_ = false;
     bool moved_ = false;  // from where the estimate started
 };

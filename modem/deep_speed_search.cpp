@@ -23,6 +23,9 @@ constexpr double kForgetting = 1.0 - 1.0 / 64;
 // A move of the offset estimate by more than this share of a candidate's bin
 // restarts its fold.
 constexpr double kRetuneBins = 0.25;
+// Noise deviations by which a spacing's offset comb must stand above the comb
+// half a tone from it for its place to confirm a fold begun there.
+constexpr double kTunedContrast = 2.0;
 constexpr double kFactors[] = {1.0, 2.0, 4.0};
 // The noise level is averaged over about this many sub-blocks.
 constexpr double kNoiseForgetting = 1.0 - 1.0 / 2048;
@@ -40,6 +43,15 @@ SpeedSearch::SpeedSearch(int toneSpacing) {
         c.bank.configure(baseband_, deepSymbolLength(choice.symbolLengthFactor), choice.toneSpacing, 0.0);
         c.active = toneSpacing != 3 && toneSpacing != 4 ? true : choice.toneSpacing == toneSpacing;
     }
+    std::size_t n = 0;
+    for (int i = 0; i < kCandidates; ++i)
+        for (int j = i + 1; j < kCandidates; ++j) {
+            Pair& pair = pairs_[n++];
+            const bool iShorter = candidate(i).symbolLengthFactor <= candidate(j).symbolLengthFactor;
+            pair.shorter = iShorter ? i : j;
+            pair.longer = iShorter ? j : i;
+            pair.ratio = static_cast<int>(candidate(pair.longer).symbolLengthFactor / candidate(pair.shorter).symbolLengthFactor);
+        }
 }
 
 double SpeedSearch::score(int index) const {
@@ -127,6 +139,45 @@ double SpeedSearch::evidenceError(int index) const {
     return std::sqrt(variance * share / std::max(1.0 - share, 1e-9)) / candidate(index).symbolLengthFactor;
 }
 
+bool SpeedSearch::pairedRulesOut(int best, int other) const {
+    for (const Pair& pair : pairs_) {
+        if (!((pair.shorter == best && pair.longer == other) || (pair.shorter == other && pair.longer == best))) continue;
+        const Candidate& ruled = candidates_[static_cast<std::size_t>(other)];
+        if (ruled.subBlocks < kSubBlocksPerSymbol) return false;
+        // Compared at the phase where the candidate ruled out does best, the
+        // leader at whatever phase meets it: at its own best it does better still.
+        const int phase = evidencePhase(ruled);
+        const auto q = static_cast<std::size_t>(other == pair.longer ? phase : phase / pair.ratio);
+        if (pair.weight[q] <= 1.0) return false;
+        const double mean = pair.sum[q] / pair.weight[q];
+        const double variance = std::max(pair.sumSquares[q] / pair.weight[q] - mean * mean, 0.0);
+        const double share = pair.squaredWeight[q] / (pair.weight[q] * pair.weight[q]);
+        const double error = std::sqrt(variance * share / std::max(1.0 - share, 1e-9));
+        return (other == pair.longer ? mean : -mean) > kDecisiveErrors * error;
+    }
+    return false;
+}
+
+void SpeedSearch::comparePairs() {
+    for (Pair& pair : pairs_) {
+        const Candidate& s = candidates_[static_cast<std::size_t>(pair.shorter)];
+        const Candidate& l = candidates_[static_cast<std::size_t>(pair.longer)];
+        if (!s.active || !l.active || !l.completed || s.clock != pair.ratio * l.clock) continue;
+        // Both folds begun afresh since, and the shorter's windows all heard since it was.
+        if (l.subBlocks < 1 || s.subBlocks < kSubBlocksPerSymbol * (pair.ratio - 1) + 1) continue;
+        double shorter = 0.0;
+        for (int m = 0; m < pair.ratio; ++m)
+            shorter += s.recent[static_cast<std::size_t>((s.clock - 1 - m * kSubBlocksPerSymbol) % (4 * kSubBlocksPerSymbol))];
+        const double longer = l.recent[static_cast<std::size_t>((l.clock - 1) % (4 * kSubBlocksPerSymbol))];
+        const double d = (shorter - longer) / candidate(pair.longer).symbolLengthFactor;
+        const auto q = static_cast<std::size_t>((l.clock - 1) % kSubBlocksPerSymbol);
+        pair.sum[q] = pair.sum[q] * kForgetting + d;
+        pair.sumSquares[q] = pair.sumSquares[q] * kForgetting + d * d;
+        pair.weight[q] = pair.weight[q] * kForgetting + 1.0;
+        pair.squaredWeight[q] = pair.squaredWeight[q] * kForgetting * kForgetting + 1.0;
+    }
+}
+
 int SpeedSearch::leader() const {
     // Ranked by what each candidate surely scores, a standard error below its
     // score: a wrong spacing catches some tones whole and others not at all,
@@ -166,9 +217,17 @@ void SpeedSearch::judge() {
     const int best = leader();
     const Candidate& b = candidates_[static_cast<std::size_t>(best)];
     const SpeedChoice leading = candidate(best);
-    // Before its spacing's offset is known the leader may lead only by being out of tune the least.
-    bool sure = b.subBlocks >= leastSymbols(leading.symbolLengthFactor) * kSubBlocksPerSymbol &&
-                offsets_[static_cast<std::size_t>(leading.toneSpacing - 3)].found();
+    // Before its spacing's offset is known the leader may lead only by being
+    // out of tune the least. Its fold may count once the offset is found, or
+    // sooner where the comb, standing out less, stands where the fold was
+    // begun (give or take whole tones).
+    const OffsetEstimator& tuning = offsets_[static_cast<std::size_t>(leading.toneSpacing - 3)];
+    const double toneHz = leading.toneSpacing * kBinWidthHz;
+    const double away = tuning.strongestHz() - b.tunedHz;
+    const bool inTune = tuning.found() ||
+                        (tuning.contrast() > kTunedContrast * tuning.contrastDeviation() &&
+                         std::fabs(away - toneHz * std::round(away / toneHz)) < kRetuneBins * kDeepRate / b.bank.symbolLength());
+    bool sure = b.subBlocks >= leastSymbols(leading.symbolLengthFactor) * kSubBlocksPerSymbol && inTune;
     // The offset estimators' combs tell the spacings apart: the comb of the
     // right spacing stands above its neighbours, the other's hardly.
     const OffsetEstimator& own = offsets_[static_cast<std::size_t>(leading.toneSpacing - 3)];
@@ -186,7 +245,8 @@ void SpeedSearch::judge() {
         if (spacingSure && candidate(i).toneSpacing != leading.toneSpacing) continue;
         const double e = std::hypot(scoreError(best), scoreError(i));
         sure = score(best) - score(i) > kDecisiveErrors * e || peak(best) - peak(i) > kDecisiveErrors * e ||
-               evidence(best) - evidence(i) > kDecisiveErrors * std::hypot(evidenceError(best), evidenceError(i));
+               evidence(best) - evidence(i) > kDecisiveErrors * std::hypot(evidenceError(best), evidenceError(i)) ||
+               pairedRulesOut(best, i);
     }
     if (sure || static_cast<double>(samples_) >= kLongestSeconds * 8000.0) {
         decision_ = best;
@@ -209,11 +269,22 @@ bool SpeedSearch::push(float sample) {
             c.bank.setOffset(hz);
             // Fits folded a good part of a bin out of tune would weigh on the
             // fold for dozens of symbols, minutes at 0.25 baud: start afresh.
-            if (std::fabs(hz - c.tunedHz) > kRetuneBins * kDeepRate / c.bank.symbolLength()) restart(c, hz);
+            if (std::fabs(hz - c.tunedHz) > kRetuneBins * kDeepRate / c.bank.symbolLength()) {
+                restart(c, hz);
+                const int index = static_cast<int>(&c - candidates_.data());
+                for (Pair& pair : pairs_)
+                    if (pair.shorter == index || pair.longer == index) {
+                        pair.sum.fill(0.0);
+                        pair.sumSquares.fill(0.0);
+                        pair.weight.fill(0.0);
+                        pair.squaredWeight.fill(0.0);
+                    }
+            }
         }
     }
     for (Candidate& c : candidates_) {
-        if (!c.active || !c.bank.push(*z)) continue;
+        c.completed = c.active && c.bank.push(*z);
+        if (!c.completed) continue;
         ToneEnergies energies;
         c.bank.energies(energies);
         const double fit = singleToneFit(energies);
@@ -229,8 +300,9 @@ bool SpeedSearch::push(float sample) {
         double spread = -static_cast<double>(kToneCount);
         if (c.noise > 0.0)
             for (double e : energies) spread += (e / c.noise - 1.0) * (e / c.noise - 1.0);
-        const auto phase = static_cast<std::size_t>(c.subBlocks % kSubBlocksPerSymbol);
+        const auto phase = static_cast<std::size_t>(c.clock % kSubBlocksPerSymbol);
         ++c.subBlocks;
+        ++c.clock;
         c.spreadSum[phase] = c.spreadSum[phase] * kForgetting + spread;
         c.spreadSquares[phase] = c.spreadSquares[phase] * kForgetting + spread * spread;
         double evidence = 0.0;
@@ -245,6 +317,7 @@ bool SpeedSearch::push(float sample) {
             for (double t : terms) total += std::exp(t - most);
             evidence = most + std::log(total / kToneCount) - c.gamma;
         }
+        c.recent[static_cast<std::size_t>((c.clock - 1) % (4 * kSubBlocksPerSymbol))] = evidence;
         c.evidenceSum[phase] = c.evidenceSum[phase] * kForgetting + evidence;
         c.evidenceSquares[phase] = c.evidenceSquares[phase] * kForgetting + evidence * evidence;
         c.sum[phase] = c.sum[phase] * kForgetting + fit;
@@ -252,6 +325,7 @@ bool SpeedSearch::push(float sample) {
         c.weight[phase] = c.weight[phase] * kForgetting + 1.0;
         c.squaredWeight[phase] = c.squaredWeight[phase] * kForgetting * kForgetting + 1.0;
     }
+    comparePairs();
     if (samples_ % 8000 == 0) judge();
     return decided();
 }

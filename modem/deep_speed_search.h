@@ -92,7 +92,27 @@ private:
         double noiseWeight = 0.0;
         bool active = true;
         double tunedHz = 0.0;  // the offset the fold was begun at
+        // Sub-blocks since the search began, which every bank began with, so
+        // that a phase names the same moments in banks of one length.
+        std::int64_t clock = 0;
+        bool completed = false;  // a sub-block with the latest baseband sample
+        // The log-likelihoods of the latest four windows of each phase.
+        std::array<double, 4 * kSubBlocksPerSymbol> recent{};
     };
+    // Two candidates compared over the same stretches of signal: each window
+    // of the longer (by its phase) against the shorter's windows that tile it.
+    struct Pair {
+        int shorter = 0, longer = 0;
+        int ratio = 1;  // of their symbol lengths
+        std::array<double, kSubBlocksPerSymbol> sum{};  // the shorter's log-likelihood less the longer's, per second
+        std::array<double, kSubBlocksPerSymbol> sumSquares{};
+        std::array<double, kSubBlocksPerSymbol> weight{};
+        std::array<double, kSubBlocksPerSymbol> squaredWeight{};
+    };
+    static constexpr int kPairs = kCandidates * (kCandidates - 1) / 2;
+    // Whether the paired log-likelihoods rule candidate `other` out against `best`.
+    bool pairedRulesOut(int best, int other) const;
+    void comparePairs();
     void judge();
     static void restart(Candidate& c, double hz);
     int leader() const;
@@ -102,6 +122,7 @@ private:
     DeepBaseband baseband_;
     std::array<OffsetEstimator, 2> offsets_{};  // spacing 3, spacing 4
     std::array<Candidate, kCandidates> candidates_{};
+    std::array<Pair, kPairs> pairs_{};
     std::int64_t samples_ = 0;
     std::int64_t decidedAt_ = -1;
     int decision_ = -1;
