@@ -133,6 +133,27 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+    // Noise alone, with a speed and spacing named only for the CSV: the
+    // search must never be sure, and take its guess only at its longest wait.
+    {
+        std::vector<float> silence(static_cast<std::size_t>(SpeedSearch::kLongestSeconds * kRate) + 8000, 0.0f);
+        silence[0] = 1.0f;  // something for the channel to set the noise level by
+        int sure = 0;
+        const int runs = 2 * seeds;
+        for (int seed = 1; seed <= runs; ++seed) {
+            const std::vector<float> noise = tools::applyChannel(silence, {.snrDb = 0, .seed = static_cast<std::uint64_t>(1000 + seed)});
+            auto search = std::make_unique<SpeedSearch>();
+            for (float x : noise)
+                if (search->push(x)) break;
+            const bool early = search->decided() && static_cast<double>(search->decidedAt()) < SpeedSearch::kLongestSeconds * kRate;
+            sure += early ? 1 : 0;
+            const double took = static_cast<double>(search->decided() ? search->decidedAt() : search->samples()) / kRate;
+            std::fprintf(csv, "noise,0,-inf,%d,%d,0,%.0f,%s,%d\n", 1000 + seed, early ? 1 : 0, took,
+                         baudName(search->choice().symbolLengthFactor), search->choice().toneSpacing);
+        }
+        std::printf("\nNoise alone (%d seeds): sure before the longest wait of %.0f s in %d.\n", runs,
+                    SpeedSearch::kLongestSeconds, sure);
+    }
     std::fclose(csv);
     return 0;
 }

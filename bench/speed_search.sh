@@ -3,7 +3,8 @@
 # spacing 3, and 1 and 0.5 baud at spacing 4, at the SNR where the deep
 # receiver makes about 10 % character errors and at -20, -10, 0, +10 and
 # +20 dB, several noise seeds each: right or not, after how many seconds of
-# signal. Writes docs/speed-search.csv and the table docs/speed-search.md
+# signal, and noise alone (twice as many seeds): never sure before its
+# longest wait. Writes docs/speed-search.csv and the table docs/speed-search.md
 # (with a constant offset: docs/speed-search-offset.{csv,md}).
 #   bench/speed_search.sh [SEEDS [OFFSET_HZ]]
 # VEREVAV_BUILD_DIR names an existing build folder (default: build).

@@ -10,17 +10,28 @@
 // spacing catches most tones only in part. So the right candidate's fold
 // peaks highest above its own mean.
 //
+// Each window is also weighed by its log-likelihood against noise alone: one
+// tone of the candidate's own signal-to-noise ratio (from how far its tones'
+// energies spread about the noise) among 33 unknown ones. Per second of
+// signal this is the most a window of the right length and spacing can
+// collect; near the noise it tells the candidates apart several times sooner
+// than the fits do.
+//
 // The leader is the candidate whose score less one standard error is
 // highest. The search decides when each other candidate is ruled out by
-// several standard errors, by any of three measures: its score (which tells
+// several standard errors, by any of five measures: its score (which tells
 // the speeds apart); its mean fit at the fold's peak, which on a strong signal
 // tells the spacings apart long before the scores can, since the fits of a
 // wrong spacing, catching some tones whole and others not at all, scatter
-// widely; and, for the other spacing, how far each spacing's offset comb
-// stands above its neighbours. Its spacing's offset must also be found, and
-// it must have folded a dozen symbols of its length (eight at 0.25 baud) since
-// that offset last moved by a quarter of its bin or more, when its fold starts
-// afresh. Up to then the leader is only a guess.
+// widely; its log-likelihood per second at its best phase; the same compared
+// window by window with the leader's over the same stretches of signal, which
+// scatters far less, since both hear the same noise on the same tones; and,
+// for the other spacing, how far each spacing's offset comb stands above its
+// neighbours. The leader's fold must also be in tune: its spacing's offset
+// found, or, sooner, the comb standing out by a little and standing where the
+// fold was begun. And it must have folded a dozen symbols of its length
+// (eight at 0.25 baud) since that offset last moved by a quarter of its bin or
+// more, when its fold starts afresh. Up to then the leader is only a guess.
 
 #include <array>
 #include <cstdint>
@@ -59,11 +70,15 @@ public:
     double scoreError(int candidate) const;
     // Each candidate's mean fit at its fold's peak (its error is scoreError's).
     double peak(int candidate) const;
-    // Each candidate's signal energy per second by how its tones' energies
-    // spread about the noise, at its best phase, and the standard error.
+    // Each candidate's spread at its best phase, per 1-baud symbol's length
+    // of signal, and its standard error: over its tones, the square of each
+    // one's energy over the noise less one, less what noise alone gives (one
+    // a tone). A window's tone of signal-to-noise ratio s adds s * s + 2 s;
+    // the log-likelihood assumes the ratio this gives.
     double spread(int candidate) const;
     double spreadError(int candidate) const;
-    // Each candidate's log-likelihood per second, at its best phase, and the standard error.
+    // Each candidate's log-likelihood against noise at its best phase, per
+    // 1-baud symbol's length of signal, and its standard error.
     double evidence(int candidate) const;
     double evidenceError(int candidate) const;
     static SpeedChoice candidate(int index);

@@ -108,5 +108,17 @@ TEST(DeepSpeedSearch, NoiseAndSilenceLeaveItUndecided) {
     EXPECT_EQ(s->decidedAt(), longest);
 }
 
+// Noise alone over the whole wait, several seeds: no measure may make the
+// search sure. A measure whose bias differs between candidates (a noise level
+// misjudged in one bank more than another) would, in time, on some seed.
+TEST(DeepSpeedSearch, NoiseAloneIsNeverSure) {
+    std::vector<float> silence(static_cast<std::size_t>(SpeedSearch::kLongestSeconds * 8000) + 8000, 0.0f);
+    silence[0] = 1.0f;
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        const Found f = search(tools::applyChannel(silence, {.snrDb = 0, .seed = seed}));
+        EXPECT_GE(f.seconds, SpeedSearch::kLongestSeconds) << "noise seed " << seed;
+    }
+}
+
 }  // namespace
 }  // namespace verevav
