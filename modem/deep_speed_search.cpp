@@ -6,7 +6,6 @@
 
 #include "modem/deep_clock.h"
 #include "modem/deep_receiver.h"
-#include "modem/deep_viterbi.h"
 #include "modem/modem_constants.h"
 
 namespace verevav {
@@ -29,6 +28,36 @@ constexpr double kTunedContrast = 2.0;
 constexpr double kFactors[] = {1.0, 2.0, 4.0};
 // The noise level is averaged over about this many sub-blocks.
 constexpr double kNoiseForgetting = 1.0 - 1.0 / 2048;
+
+// log of the mean over the tones of I0(sqrt(scale * energy)), without a
+// logarithm a tone: I0(y) is a polynomial in y below 3.75 and e^y / sqrt(y)
+// times a polynomial in 3.75 / y above (Abramowitz and Stegun 9.8.1, 9.8.2),
+// and each tone's share is taken relative to the largest.
+double logMeanBesselI0(const ToneEnergies& energies, double scale) {
+    const auto small = [](double y) {
+        const double t = (y / 3.75) * (y / 3.75);
+        return 1.0 + t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813)))));
+    };
+    const auto large = [](double y) {  // I0(y) sqrt(y) / e^y
+        const double t = 3.75 / y;
+        return 0.39894228 + t * (0.01328592 + t * (0.00225319 + t * (-0.00157565 + t * (0.00916281 +
+               t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377)))))));
+    };
+    const double top = std::sqrt(scale * *std::max_element(energies.begin(), energies.end()));
+    if (top < 3.75) {
+        double total = 0.0;
+        for (double e : energies) total += small(std::sqrt(scale * e));
+        return std::log(total / kToneCount);
+    }
+    // Relative to e^top / sqrt(top).
+    const double belowTop = std::exp(-top) * std::sqrt(top);
+    double total = 0.0;
+    for (double e : energies) {
+        const double y = std::sqrt(scale * e);
+        total += y < 3.75 ? small(y) * belowTop : std::exp(y - top) * std::sqrt(top / y) * large(y);
+    }
+    return top - 0.5 * std::log(top) + std::log(total / kToneCount);
+}
 
 }  // namespace
 
@@ -259,10 +288,14 @@ bool SpeedSearch::push(float sample) {
     ++samples_;
     if (!std::isfinite(sample) || std::fabs(sample) > 1.0e6f) sample = 0.0f;
     const auto z = baseband_.push(sample);
-    if (!z) return false;
+    if (z) hear(*z);
+    return decided();
+}
+
+void SpeedSearch::hear(std::complex<float> z) {
     for (int s = 0; s < 2; ++s) {
         OffsetEstimator& estimator = offsets_[static_cast<std::size_t>(s)];
-        if (!estimator.push(*z, 3 + s)) continue;
+        if (!estimator.push(z, 3 + s)) continue;
         const double hz = estimator.offsetHz();
         for (Candidate& c : candidates_) {
             if (c.bank.toneSpacing() != 3 + s) continue;
@@ -282,9 +315,11 @@ bool SpeedSearch::push(float sample) {
             }
         }
     }
+    bool any = false;
     for (Candidate& c : candidates_) {
-        c.completed = c.active && c.bank.push(*z);
+        c.completed = c.active && c.bank.push(z);
         if (!c.completed) continue;
+        any = true;
         ToneEnergies energies;
         c.bank.energies(energies);
         const double fit = singleToneFit(energies);
@@ -298,25 +333,16 @@ bool SpeedSearch::push(float sample) {
         // Each tone's energy over the noise, less one, squared: noise alone
         // adds one a tone, a tone of signal s times the noise s * s + 2 s.
         double spread = -static_cast<double>(kToneCount);
-        if (c.noise > 0.0)
-            for (double e : energies) spread += (e / c.noise - 1.0) * (e / c.noise - 1.0);
+        if (c.noise > 0.0) {
+            const double perNoise = 1.0 / c.noise;
+            for (double e : energies) spread += (e * perNoise - 1.0) * (e * perNoise - 1.0);
+        }
         const auto phase = static_cast<std::size_t>(c.clock % kSubBlocksPerSymbol);
         ++c.subBlocks;
         ++c.clock;
         c.spreadSum[phase] = c.spreadSum[phase] * kForgetting + spread;
         c.spreadSquares[phase] = c.spreadSquares[phase] * kForgetting + spread * spread;
-        double evidence = 0.0;
-        if (c.noise > 0.0 && c.gamma > 0.0) {
-            std::array<double, kToneCount> terms{};
-            double most = 0.0;
-            for (std::size_t k = 0; k < terms.size(); ++k) {
-                terms[k] = logBesselI0(2.0 * std::sqrt(c.gamma * energies[k] / c.noise));
-                most = std::max(most, terms[k]);
-            }
-            double total = 0.0;
-            for (double t : terms) total += std::exp(t - most);
-            evidence = most + std::log(total / kToneCount) - c.gamma;
-        }
+        const double evidence = c.noise > 0.0 && c.gamma > 0.0 ? logMeanBesselI0(energies, 4.0 * c.gamma / c.noise) - c.gamma : 0.0;
         c.recent[static_cast<std::size_t>((c.clock - 1) % (4 * kSubBlocksPerSymbol))] = evidence;
         c.evidenceSum[phase] = c.evidenceSum[phase] * kForgetting + evidence;
         c.evidenceSquares[phase] = c.evidenceSquares[phase] * kForgetting + evidence * evidence;
@@ -325,9 +351,8 @@ bool SpeedSearch::push(float sample) {
         c.weight[phase] = c.weight[phase] * kForgetting + 1.0;
         c.squaredWeight[phase] = c.squaredWeight[phase] * kForgetting * kForgetting + 1.0;
     }
-    comparePairs();
+    if (any) comparePairs();
     if (samples_ % 8000 == 0) judge();
-    return decided();
 }
 
 }  // namespace verevav

@@ -34,6 +34,7 @@
 // more, when its fold starts afresh. Up to then the leader is only a guess.
 
 #include <array>
+#include <complex>
 #include <cstdint>
 
 #include "modem/deep_baseband.h"
@@ -81,6 +82,9 @@ public:
     // 1-baud symbol's length of signal, and its standard error.
     double evidence(int candidate) const;
     double evidenceError(int candidate) const;
+    // Whether the log-likelihoods, compared window by window over the same
+    // stretches of signal, rule candidate `other` out against `best`.
+    bool pairedRulesOut(int best, int other) const;
     static SpeedChoice candidate(int index);
     // The offset estimator of a spacing (3 or 4).
     const OffsetEstimator& offset(int toneSpacing) const { return offsets_[toneSpacing == 4 ? 1 : 0]; }
@@ -125,9 +129,10 @@ private:
         std::array<double, kSubBlocksPerSymbol> squaredWeight{};
     };
     static constexpr int kPairs = kCandidates * (kCandidates - 1) / 2;
-    // Whether the paired log-likelihoods rule candidate `other` out against `best`.
-    bool pairedRulesOut(int best, int other) const;
     void comparePairs();
+    // One baseband sample, kept out of push() so that the samples between
+    // them cost little.
+    void hear(std::complex<float> z);
     void judge();
     static void restart(Candidate& c, double hz);
     int leader() const;
