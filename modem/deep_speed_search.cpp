@@ -13,6 +13,10 @@ namespace {
 
 // Standard errors by which the leader must stand above every other candidate.
 constexpr double kDecisiveErrors = 3.0;
+// Nats of log-likelihood ratio, summed over the windows compared, by which a
+// candidate may be ruled out with the standard error's test at kSomeErrors.
+constexpr double kEnoughRatio = 20.0;
+constexpr double kSomeErrors = 2.0;
 // Symbols of its own length the leader must have seen at its peak's phase:
 // a dozen, but at 0.25 baud, where they come slowly, eight.
 std::int64_t leastSymbols(float symbolLengthFactor) { return symbolLengthFactor > 3.0f ? 8 : 12; }
@@ -182,7 +186,13 @@ bool SpeedSearch::pairedRulesOut(int best, int other) const {
         const double variance = std::max(pair.sumSquares[q] / pair.weight[q] - mean * mean, 0.0);
         const double share = pair.squaredWeight[q] / (pair.weight[q] * pair.weight[q]);
         const double error = std::sqrt(variance * share / std::max(1.0 - share, 1e-9));
-        return (other == pair.longer ? mean : -mean) > kDecisiveErrors * error;
+        const double lead = other == pair.longer ? mean : -mean;
+        if (lead > kDecisiveErrors * error) return true;
+        // Evidence piled up: the log-likelihood ratio summed over the windows
+        // compared, with the standard error's test at a lower bar in case the
+        // model of a tone among noise fits the signal only roughly.
+        const double ratio = lead * pair.weight[q] * candidate(pair.longer).symbolLengthFactor;
+        return ratio > kEnoughRatio && lead > kSomeErrors * error;
     }
     return false;
 }
