@@ -25,7 +25,9 @@
 // wrong spacing, catching some tones whole and others not at all, scatter
 // widely; its log-likelihood per second at its best phase; the same compared
 // window by window with the leader's over the same stretches of signal, which
-// scatters far less, since both hear the same noise on the same tones; and,
+// scatters far less, since both hear the same noise on the same tones, and
+// which also rules a candidate out once the ratio has summed to many nats
+// (with the standard error's test at a lower bar); and,
 // for the other spacing, how far each spacing's offset comb stands above its
 // neighbours. The leader's fold must also be in tune: its spacing's offset
 // found, or, sooner, the comb standing out by a little and standing where the
