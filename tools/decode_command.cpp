@@ -34,7 +34,7 @@ constexpr const char* kHelp =
     "  --baud      the sender's speed, which the deep receiver must know: 1, 0.5 (default)\n"
     "              or 0.25; the standard receiver needs no speed. auto, for the deep receiver,\n"
     "              finds the speed and, unless --spacing is given, the spacing from the signal\n"
-    "              (a clear signal in 13 to 35 s, one near the limit of decoding mostly\n"
+    "              (a clear signal in 13 to 55 s, one near the limit of decoding mostly\n"
     "              within a minute, now and then two or three, never over 240 s), says\n"
     "              on standard error what it found and after how many seconds, and\n"
     "              decodes from the start; the standard receiver decodes at once\n"
