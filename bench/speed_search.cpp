@@ -6,9 +6,11 @@
 // usage: verevav_speed_search OUT.csv [SEEDS [OFFSET_HZ]]
 //        verevav_speed_search --trace BAUD SPACING SNR [SEED]
 // --trace prints, once a second, every candidate's score and standard error,
-// the offsets and the leader, for one signal.
+// the offsets and the leader, for one signal; --why, for several seeds, what
+// each decision waited for.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -85,14 +87,75 @@ int trace(float factor, int spacing, double snr, std::uint64_t seed) {
     return 0;
 }
 
+// For each seed: when the search decided and whether right, when the offset
+// estimate of the signal's spacing was found, and when each other candidate
+// was last ruled out for good by the right one (by any of the search's
+// measures, at three standard errors, whatever the leader), so that what a
+// slow decision waited for shows.
+int why(float factor, int spacing, double snr, int seeds, double offsetHz) {
+    const std::vector<float> clean = cleanSignal(factor, spacing);
+    int right = 0;
+    while (!(SpeedSearch::candidate(right) == SpeedChoice{factor, spacing})) ++right;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        const std::vector<float> signal =
+            tools::applyChannel(clean, {.snrDb = snr, .offsetHz = offsetHz, .seed = static_cast<std::uint64_t>(seed)});
+        auto search = std::make_unique<SpeedSearch>();
+        int found = -1;
+        std::array<int, SpeedSearch::kCandidates> out{};
+        out.fill(-1);
+        for (float x : signal) {
+            const bool done = search->push(x);
+            if (search->samples() % 8000 == 0) {
+                const int second = static_cast<int>(search->samples() / 8000);
+                const OffsetEstimator& own = search->offset(spacing);
+                const OffsetEstimator& other = search->offset(7 - spacing);
+                if (found < 0 && own.found()) found = second;
+                const bool spacingSure = own.contrast() - other.contrast() >
+                                         3.0 * std::hypot(own.contrastDeviation(), other.contrastDeviation());
+                for (int i = 0; i < SpeedSearch::kCandidates; ++i) {
+                    if (i == right) continue;
+                    const double e = std::hypot(search->scoreError(right), search->scoreError(i));
+                    const bool ruled =
+                        (spacingSure && SpeedSearch::candidate(i).toneSpacing != spacing) ||
+                        search->score(right) - search->score(i) > 3.0 * e || search->peak(right) - search->peak(i) > 3.0 * e ||
+                        search->evidence(right) - search->evidence(i) >
+                            3.0 * std::hypot(search->evidenceError(right), search->evidenceError(i)) ||
+                        search->pairedRulesOut(right, i);
+                    if (!ruled) out[static_cast<std::size_t>(i)] = -1;
+                    else if (out[static_cast<std::size_t>(i)] < 0) out[static_cast<std::size_t>(i)] = second;
+                }
+            }
+            if (done) break;
+        }
+        std::printf("seed %d: %s after %.0f s; offset found at %d s; others ruled out for good at", seed,
+                    search->choice() == SpeedSearch::candidate(right) ? "right" : "WRONG",
+                    static_cast<double>(search->decidedAt()) / kRate, found);
+        for (int i = 0; i < SpeedSearch::kCandidates; ++i)
+            if (i != right)
+                std::printf(" %s/%d %d", baudName(SpeedSearch::candidate(i).symbolLengthFactor),
+                            SpeedSearch::candidate(i).toneSpacing, out[static_cast<std::size_t>(i)]);
+        std::printf(" s\n");
+    }
+    return 0;
+}
+
+float factorOf(const char* baud) {
+    const float b = std::strtof(baud, nullptr);
+    return b == 1.0f ? 1.0f : b == 0.25f ? 4.0f : 2.0f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "--trace")
-        return trace(std::strtof(argv[2], nullptr) == 1.0f ? 1.0f : std::strtof(argv[2], nullptr) == 0.25f ? 4.0f : 2.0f,
-                     std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1);
+        return trace(factorOf(argv[2]), std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1);
+    if (argc >= 6 && std::string(argv[1]) == "--why")
+        return why(factorOf(argv[2]), std::atoi(argv[3]), std::atof(argv[4]), std::atoi(argv[5]), argc > 6 ? std::atof(argv[6]) : 0.0);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.csv [SEEDS [OFFSET_HZ]]\n       %s --trace BAUD SPACING SNR [SEED]\n", argv[0], argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s OUT.csv [SEEDS [OFFSET_HZ]]\n       %s --trace BAUD SPACING SNR [SEED]\n"
+                     "       %s --why BAUD SPACING SNR SEEDS [OFFSET_HZ]\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 3;
