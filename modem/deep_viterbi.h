@@ -10,7 +10,9 @@
 // With the character prior on, every completed character adds how likely
 // operators are to type it (deep_character_prior), so that between two tone
 // sequences the signal can hardly tell apart, the one that spells likely text
-// wins. Off, every character is equally likely.
+// wins. Which character came before counts too: each state carries the
+// family of the last character its survivor completed, and the next
+// character's odds are taken after it. Off, every character is equally likely.
 
 #include <array>
 #include <cstdint>
@@ -41,9 +43,14 @@ public:
     std::optional<int> step(const std::array<double, kToneCount>& toneMetric);
 
 private:
+    // One step of the trellis, writing where each state came from.
+    void advance(const std::array<double, kToneCount>& toneMetric, std::array<std::uint16_t, kStates>& from);
+
     CharacterPrior prior_;
     bool usesPrior_ = true;
     std::array<double, kStates> metric_{};
+    // The family of the last character each state's survivor completed.
+    std::array<std::uint8_t, kStates> context_{};
     std::array<std::array<std::uint16_t, kStates>, kHistory> from_{};
     std::int64_t steps_ = 0;
 };
