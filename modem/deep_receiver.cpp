@@ -156,68 +156,16 @@ void keepCharacter(DeepReceiver& rx, const DeepDecision& d) {
         rx.pending[static_cast<std::size_t>(rx.pendingCount++)] = *d.character;
 }
 
-// The end of the hold: the symbols heard so far decided again through a bank
-// where the receiver now listens, on the symbol clock as it now stands, and
-// with signal and noise measured over all of them first. nextDecision is the
-// sub-block of the next symbol the receiver will decide as it goes on, so the
-// symbols heard again line up with it.
-void replayHeld(DeepReceiver& rx, std::int64_t nextDecision) {
-    rx.holding = false;
-    rx.replay.configure(rx.baseband, rx.symbolLength, rx.toneSpacing, rx.listeningHz);
-    // The first symbol may have begun with the receiver: a window that holds
-    // most of a symbol is heard too, the rest of it silence.
-    std::int64_t first = nextDecision % kSubBlocksPerSymbol;
-    while (first < kSubBlocksPerSymbol / 2) first += kSubBlocksPerSymbol;
-    int count = 0;
-    std::int64_t subBlock = 0, last = first - kSubBlocksPerSymbol;
-    for (int i = 0; i < rx.heldFill; ++i) {
-        if (!rx.replay.push(rx.held[static_cast<std::size_t>(i)])) continue;
-        const std::int64_t now = subBlock++;
-        if (now < first || (now - first) % kSubBlocksPerSymbol != 0 || now >= nextDecision) continue;
-        if (count >= static_cast<int>(rx.replayed.size())) break;
-        last = now;
-        hear(rx.replay, rx.toneTurn, rx.replayed[static_cast<std::size_t>(count++)]);
-    }
-    // Where the clock has just moved on, the symbol it was to skip to reach
-    // its new place lies partly ahead: it is decided as the receiver goes on.
-    if (nextDecision - last > kSubBlocksPerSymbol * 3 / 2) rx.clock.decideNextAt(nextDecision - kSubBlocksPerSymbol);
-    // Signal and noise over all of them, for every way of gathering.
-    for (std::size_t g = 0; g < kGatherings; ++g) {
-        double noise = 0.0, signal = 0.0;
-        int heard = 0;
-        for (int k = 0; k < count; ++k) {
-            const ToneEnergies& e = rx.replayed[static_cast<std::size_t>(k)].energies[g];
-            const double top = *std::max_element(e.begin(), e.end());
-            if (!(top > 0.0)) continue;
-            double sum = 0.0;
-            for (double x : e) sum += x;
-            noise += (sum - top) / (kToneCount - 1);
-            signal += top;
-            ++heard;
-        }
-        if (heard == 0) break;
-        rx.noise[g] = noise / heard;
-        rx.signal[g] = std::max(signal / heard - rx.noise[g], 0.0);
-        rx.decisions = heard;
-    }
-    for (int k = 0; k < count; ++k) keepCharacter(rx, decideSymbol(rx, rx.replayed[static_cast<std::size_t>(k)]));
-}
-
 }  // namespace
-
-int deepSymbolLength(float symbolLengthFactor) {
-    const int length = static_cast<int>(std::lround(symbolLengthFactor * 8192.0f / kDeepDecimation));
-    return std::clamp(length / kSubBlocksPerSymbol, 1, 64) * kSubBlocksPerSymbol;
-}
-
-double deepSnrIn2500Hz(double signalToNoise, int symbolLength) {
-    const double symbolSeconds = symbolLength / kDeepRate;
-    return 10 * std::log10(std::max(signalToNoise, 1e-6) / (2500.0 * symbolSeconds));
-}
 
 double partsCoherence(const DeepReceiver& rx, int lag) {
     const auto l = static_cast<std::size_t>(lag);
-    if (rx.partsHeard < kPartsNeeded || !(rx.partEnergy[l] > 0.0)) return 1.0;
+    // A strong signal's parts are compared closely in fewer symbols than a
+    // weak one's: from a symbol's signal-to-noise ratio of 20 (13 dB) down,
+    // the full count, and a third of it from 60 (18 dB) up.
+    const double ratio = rx.noise[0] > 0.0 ? rx.signal[0] / rx.noise[0] : 0.0;
+    const double needed = std::clamp(kPartsNeeded * 20.0 / std::max(ratio, 1e-9), kPartsNeeded / 3.0, 1.0 * kPartsNeeded);
+    if (rx.partsHeard < needed || !(rx.partEnergy[l] > 0.0)) return 1.0;
     return std::min(std::abs(rx.partsProduct[l]) / rx.partEnergy[l], 1.0);
 }
 
@@ -264,9 +212,79 @@ Gathering chooseGathering(const DeepReceiver& rx) {
     return rx.gathering >= narrower && rx.gathering <= wider ? rx.gathering : wanted(0.0);
 }
 
+DeepDecision decide(DeepReceiver& rx, const HeardSymbol& heard, bool measure);
+
+// The end of the hold: the symbols heard so far decided again through a bank
+// where the receiver now listens, on the symbol clock as it now stands, and
+// with signal and noise measured over all of them first. nextDecision is the
+// sub-block of the next symbol the receiver will decide as it goes on, so the
+// symbols heard again line up with it.
+void replayHeld(DeepReceiver& rx, std::int64_t nextDecision) {
+    rx.holding = false;
+    rx.replay.configure(rx.baseband, rx.symbolLength, rx.toneSpacing, rx.listeningHz);
+    // The first symbol may have begun with the receiver: a window that holds
+    // most of a symbol is heard too, the rest of it silence.
+    std::int64_t first = nextDecision % kSubBlocksPerSymbol;
+    while (first < kSubBlocksPerSymbol / 2) first += kSubBlocksPerSymbol;
+    int count = 0;
+    std::int64_t subBlock = 0, last = first - kSubBlocksPerSymbol;
+    for (int i = 0; i < rx.heldFill; ++i) {
+        if (!rx.replay.push(rx.held[static_cast<std::size_t>(i)])) continue;
+        const std::int64_t now = subBlock++;
+        if (now < first || (now - first) % kSubBlocksPerSymbol != 0 || now >= nextDecision) continue;
+        if (count >= static_cast<int>(rx.replayed.size())) break;
+        last = now;
+        hear(rx.replay, rx.toneTurn, rx.replayed[static_cast<std::size_t>(count++)]);
+    }
+    // Where the clock has just moved on, the symbol it was to skip to reach
+    // its new place lies partly ahead: it is decided as the receiver goes on.
+    if (nextDecision - last > kSubBlocksPerSymbol * 3 / 2) rx.clock.decideNextAt(nextDecision - kSubBlocksPerSymbol);
+    // Signal and noise over all of them, for every way of gathering.
+    for (std::size_t g = 0; g < kGatherings; ++g) {
+        double noise = 0.0, signal = 0.0;
+        int heard = 0;
+        for (int k = 0; k < count; ++k) {
+            const ToneEnergies& e = rx.replayed[static_cast<std::size_t>(k)].energies[g];
+            const double top = *std::max_element(e.begin(), e.end());
+            if (!(top > 0.0)) continue;
+            double sum = 0.0;
+            for (double x : e) sum += x;
+            noise += (sum - top) / (kToneCount - 1);
+            signal += top;
+            ++heard;
+        }
+        if (heard == 0) break;
+        rx.noise[g] = noise / heard;
+        rx.signal[g] = std::max(signal / heard - rx.noise[g], 0.0);
+        rx.decisions = heard;
+    }
+    // How alike their parts are, so that they are heard as wide as the
+    // channel asks from the first.
+    for (int k = 0; k < count; ++k) {
+        const HeardSymbol& h = rx.replayed[static_cast<std::size_t>(k)];
+        if (*std::max_element(h.energies[0].begin(), h.energies[0].end()) > kPartsClear * rx.noise[0]) measureCoherence(rx, h);
+    }
+    for (int k = 0; k < count; ++k) keepCharacter(rx, decide(rx, rx.replayed[static_cast<std::size_t>(k)], false));
+}
+
 }  // namespace
 
-DeepDecision decideSymbol(DeepReceiver& rx, const HeardSymbol& heard) {
+int deepSymbolLength(float symbolLengthFactor) {
+    const int length = static_cast<int>(std::lround(symbolLengthFactor * 8192.0f / kDeepDecimation));
+    return std::clamp(length / kSubBlocksPerSymbol, 1, 64) * kSubBlocksPerSymbol;
+}
+
+double deepSnrIn2500Hz(double signalToNoise, int symbolLength) {
+    const double symbolSeconds = symbolLength / kDeepRate;
+    return 10 * std::log10(std::max(signalToNoise, 1e-6) / (2500.0 * symbolSeconds));
+}
+
+DeepDecision decideSymbol(DeepReceiver& rx, const HeardSymbol& heard) { return decide(rx, heard, true); }
+
+namespace {
+
+// A symbol decided; measure: its parts count towards the channel's coherence.
+DeepDecision decide(DeepReceiver& rx, const HeardSymbol& heard, bool measure) {
     const ToneEnergies& whole = heard.energies[0];
     DeepDecision d;
     if (!(*std::max_element(whole.begin(), whole.end()) > 0.0)) {
@@ -299,7 +317,7 @@ DeepDecision decideSymbol(DeepReceiver& rx, const HeardSymbol& heard) {
     const double symbolRatio = rx.noise[0] > 0.0 ? std::max(top[0] - rx.noise[0], 0.0) / rx.noise[0] : 0.0;
     rx.symbolRatio += (symbolRatio - rx.symbolRatio) * std::max(kSquelchAveraging, 1.0 / rx.decisions);
 
-    if (top[0] > kPartsClear * rx.noise[0]) measureCoherence(rx, heard);
+    if (measure && top[0] > kPartsClear * rx.noise[0]) measureCoherence(rx, heard);
     rx.gathering = rx.spreadGathering ? chooseGathering(rx) : Gathering::Whole;
 
     const auto g = static_cast<std::size_t>(rx.gathering);
@@ -313,6 +331,8 @@ DeepDecision decideSymbol(DeepReceiver& rx, const HeardSymbol& heard) {
     const std::optional<int> tone = rx.viterbi.step(metric);
     return tone ? completeSymbol(rx, *tone) : d;
 }
+
+}  // namespace
 
 bool pushDeepSample(DeepReceiver& rx, const ModemConfig& config, float sample) {
     const int spacing = config.toneSpacing == 4 ? 4 : 3;
