@@ -197,10 +197,10 @@ void measureCoherence(DeepReceiver& rx, const HeardSymbol& heard) {
 
 // The gathering the channel needs: the whole symbol while its halves stay
 // alike, filters beside the tone while its quarters do, and parts of the
-// symbol heard separately once even those differ. Eighths, whose filters are
-// eight symbol rates wide, are heard apart only where the tones lie six or
-// more symbol rates apart (0.5 baud and slower): at 1 baud they would take
-// in the tones beside.
+// symbol heard separately once even those differ. Eighths are heard apart
+// only at 0.5 baud and slower: an eighth's filter reaches eight symbol rates
+// either side, which at 1 baud, where the tones lie 1.5 symbol rates apart,
+// takes in five tones either side.
 Gathering chooseGathering(const DeepReceiver& rx) {
     const auto wanted = [&](double margin) {
         if (partsCoherence(rx, 0) >= kCoherent + margin) return Gathering::Whole;
