@@ -49,6 +49,17 @@ inline constexpr int kMostTrialBanks = 24;
 inline constexpr int kHeldSymbols = 8;
 inline constexpr int kLongestDeepSymbol = 64 * kSubBlocksPerSymbol;
 
+// A symbol as the bank heard it: each tone's energy gathered every way, and
+// the eighths of the tone that stood out most, which tell how fast the
+// channel changes.
+struct HeardSymbol {
+    std::array<ToneEnergies, kGatherings> energies{};
+    std::array<std::complex<double>, 8> eighths{};
+};
+
+// The channel's coherence measured over a symbol's halves, quarters and eighths.
+inline constexpr int kCoherenceLags = 3;
+
 struct DeepReceiver {
     DeepBaseband baseband;
     OffsetEstimator offset;
@@ -67,9 +78,20 @@ struct DeepReceiver {
     float symbolLengthFactor = 0.0f;  // the speed last configured for
     int symbolLength = 0;        // baseband samples; 0 until configured
     int toneSpacing = 0;
-    double noise = 0.0;          // running mean energy of a tone not sent
-    double signal = 0.0;         // running energy of the sent tone above the noise
+    // Each way of gathering (Gathering): the running mean energy of a tone
+    // not sent, and that of the sent tone above it.
+    std::array<double, kGatherings> noise{};
+    std::array<double, kGatherings> signal{};
     double symbolRatio = 0.0;    // the last few symbols' energy above the noise, over the noise
+    // How alike neighbouring parts of a sent tone are, in magnitude and phase,
+    // over halves, quarters and eighths of a symbol: the mean product of each
+    // part with its predecessor's conjugate, and the mean energy of a part
+    // less its noise.
+    std::array<std::complex<double>, kCoherenceLags> partsProduct{};
+    std::array<double, kCoherenceLags> partEnergy{};
+    int partsHeard = 0;
+    Gathering gathering = Gathering::Whole;  // how the symbols are being decided
+    bool spreadGathering = true;  // false: always the whole symbol
     int decisions = 0;
     int silentSymbols = 0;       // symbols of digital silence in a row
     int decidedTone = -1;        // the last tone decided; -1 before the first
@@ -81,7 +103,7 @@ struct DeepReceiver {
     int heldFill = 0;
     std::array<std::complex<float>, (kHeldSymbols + 3) * kLongestDeepSymbol> held{};
     ToneBank replay;
-    std::array<ToneEnergies, kHeldSymbols + 4> replayed{};
+    std::array<HeardSymbol, kHeldSymbols + 4> replayed{};
     int blockFill = 0;           // samples towards the next 1024-sample block
     float snr = -52.0f;          // dB, on the standard receiver's scale
     int squelchLevel = 512;
@@ -106,7 +128,12 @@ struct DeepDecision {
     int symbol = -1;
     std::optional<unsigned char> character;
 };
-DeepDecision decideSymbol(DeepReceiver& rx, const ToneEnergies& energies);
+DeepDecision decideSymbol(DeepReceiver& rx, const HeardSymbol& heard);
+
+// How alike neighbouring parts of the sent tones have been (lag 0: halves,
+// 1: quarters, 2: eighths), 1 for a steady channel and towards 0 for one
+// that fades within a part; 1 until measured.
+double partsCoherence(const DeepReceiver& rx, int lag);
 
 // The deep receiver's signal-to-noise ratio in 2500 Hz, in dB, from the
 // ratio of its signal and noise energies per symbol and the symbol length.

@@ -94,9 +94,10 @@ bool ToneBank::push(std::complex<float> z) {
     accumulatorRe_.fill(0.0);
     accumulatorIm_.fill(0.0);
     for (std::size_t k = 0; k < kPlaces; ++k) {  // keeps rounding from growing
-        const double magnitude = std::hypot(phasorRe_[k], phasorIm_[k]);
-        phasorRe_[k] /= magnitude;
-        phasorIm_[k] /= magnitude;
+        // The phasors stay near 1: no need for hypot's care against overflow.
+        const double scale = 1.0 / std::sqrt(phasorRe_[k] * phasorRe_[k] + phasorIm_[k] * phasorIm_[k]);
+        phasorRe_[k] *= scale;
+        phasorIm_[k] *= scale;
     }
     symbolRe_.fill(0.0);
     symbolIm_.fill(0.0);
@@ -113,20 +114,100 @@ double ToneBank::energy(std::size_t place) const {
     return (symbolRe_[place] * symbolRe_[place] + symbolIm_[place] * symbolIm_[place]) * equalise_[place];
 }
 
-void ToneBank::energies(ToneEnergies& out) const {
-    for (std::size_t k = 0; k < kToneCount; ++k) out[k] = energy(k + 1);
+std::size_t ToneBank::placeOf(int tone) const {
     // The end tones from wherever the signal has been: tone 0 from 33, tone 32
     // from -1. Until one place has clearly held more than the other (a text
     // may go on for minutes without an end tone) from whichever is stronger now.
     const auto endTone = [&](std::size_t inside, std::size_t outside) {
-        const double here = energy(inside);
-        const double there = energy(outside);
-        if (heldAverage_[inside] > kClearlyMore * heldAverage_[outside]) return here;
-        if (heldAverage_[outside] > kClearlyMore * heldAverage_[inside]) return there;
-        return std::max(here, there);
+        if (heldAverage_[inside] > kClearlyMore * heldAverage_[outside]) return inside;
+        if (heldAverage_[outside] > kClearlyMore * heldAverage_[inside]) return outside;
+        return energy(outside) > energy(inside) ? outside : inside;
     };
-    out[0] = endTone(1, kBankTones - 1);
-    out[kToneCount - 1] = endTone(kBankTones - 2, 0);
+    if (tone == 0) return endTone(1, kBankTones - 1);
+    if (tone == kToneCount - 1) return endTone(kBankTones - 2, 0);
+    return static_cast<std::size_t>(tone + 1);
+}
+
+void ToneBank::energies(ToneEnergies& out) const {
+    for (int t = 0; t < kToneCount; ++t) out[static_cast<std::size_t>(t)] = energy(placeOf(t));
+}
+
+std::complex<double> ToneBank::sub(int i, std::size_t place) const {
+    const auto s = static_cast<std::size_t>((newestSub_ + 1 + i) % kSubBlocksPerSymbol);
+    return {subRe_[s][place], subIm_[s][place]};
+}
+
+void ToneBank::gatheredEnergies(std::array<ToneEnergies, kGatherings>& out) const {
+    // Half the symbol rate turns the phase by half a turn over a symbol, the
+    // symbol rate by a whole one; each sub-block is turned at its middle.
+    struct Turns {
+        std::array<double, kSubBlocksPerSymbol> halfRe{}, halfIm{}, rateRe{}, rateIm{};
+    };
+    static const Turns turns = [] {
+        Turns t;
+        for (std::size_t i = 0; i < kSubBlocksPerSymbol; ++i) {
+            const double angle = std::numbers::pi * (static_cast<double>(i) + 0.5) / kSubBlocksPerSymbol;
+            t.halfRe[i] = std::cos(angle);
+            t.halfIm[i] = std::sin(angle);
+            t.rateRe[i] = std::cos(2 * angle);
+            t.rateIm[i] = std::sin(2 * angle);
+        }
+        return t;
+    }();
+    constexpr int kEighth = kSubBlocksPerSymbol / 8;
+    for (int t = 0; t < kToneCount; ++t) {
+        const std::size_t place = placeOf(t);
+        // Sums of z turned back and forth by half the rate and by the rate:
+        // z e^-ja + z e^ja and z e^-ja - z e^ja give both sides at once.
+        double halfCosRe = 0, halfCosIm = 0, halfSinRe = 0, halfSinIm = 0;
+        double rateCosRe = 0, rateCosIm = 0, rateSinRe = 0, rateSinIm = 0;
+        std::array<double, 8> eighthRe{}, eighthIm{};
+        for (std::size_t i = 0; i < kSubBlocksPerSymbol; ++i) {
+            const auto s = (static_cast<std::size_t>(newestSub_) + 1 + i) % kSubBlocksPerSymbol;
+            const double re = subRe_[s][place], im = subIm_[s][place];
+            halfCosRe += re * turns.halfRe[i], halfCosIm += im * turns.halfRe[i];
+            halfSinRe += re * turns.halfIm[i], halfSinIm += im * turns.halfIm[i];
+            rateCosRe += re * turns.rateRe[i], rateCosIm += im * turns.rateRe[i];
+            rateSinRe += re * turns.rateIm[i], rateSinIm += im * turns.rateIm[i];
+            eighthRe[i / kEighth] += re, eighthIm[i / kEighth] += im;
+        }
+        // z e^-ja summed is C - jS, z e^ja is C + jS (C, S the sums turned by cos and sin).
+        const auto sides = [](double cRe, double cIm, double sRe, double sIm) {
+            const double aboveRe = cRe + sIm, aboveIm = cIm - sRe;
+            const double belowRe = cRe - sIm, belowIm = cIm + sRe;
+            return aboveRe * aboveRe + aboveIm * aboveIm + belowRe * belowRe + belowIm * belowIm;
+        };
+        double centreRe = 0, centreIm = 0, eighths = 0, quarters = 0;
+        for (std::size_t p = 0; p < 8; ++p) {
+            centreRe += eighthRe[p], centreIm += eighthIm[p];
+            eighths += eighthRe[p] * eighthRe[p] + eighthIm[p] * eighthIm[p];
+            if (p % 2 == 1) {
+                const double qRe = eighthRe[p - 1] + eighthRe[p], qIm = eighthIm[p - 1] + eighthIm[p];
+                quarters += qRe * qRe + qIm * qIm;
+            }
+        }
+        const double gain = equalise_[place];
+        const double centre = centreRe * centreRe + centreIm * centreIm;
+        const double halfSides = sides(halfCosRe, halfCosIm, halfSinRe, halfSinIm);
+        const auto at = static_cast<std::size_t>(t);
+        out[static_cast<std::size_t>(Gathering::Whole)][at] = centre * gain;
+        out[static_cast<std::size_t>(Gathering::HalfRateSides)][at] = (centre + halfSides) * gain;
+        out[static_cast<std::size_t>(Gathering::RateSides)][at] =
+            (centre + halfSides + sides(rateCosRe, rateCosIm, rateSinRe, rateSinIm)) * gain;
+        out[static_cast<std::size_t>(Gathering::Quarters)][at] = quarters * gain;
+        out[static_cast<std::size_t>(Gathering::Eighths)][at] = eighths * gain;
+    }
+}
+
+void ToneBank::eighths(int tone, std::array<std::complex<double>, 8>& out) const {
+    const std::size_t place = placeOf(tone);
+    const double gain = std::sqrt(equalise_[place]);
+    constexpr int length = kSubBlocksPerSymbol / 8;
+    for (int p = 0; p < 8; ++p) {
+        std::complex<double> part;
+        for (int i = p * length; i < (p + 1) * length; ++i) part += sub(i, place);
+        out[static_cast<std::size_t>(p)] = part * gain;
+    }
 }
 
 }  // namespace verevav

@@ -27,6 +27,16 @@ inline constexpr int kSubBlocksPerSymbol = 32;
 
 using ToneEnergies = std::array<double, kToneCount>;
 
+// How a tone's energy is gathered over a symbol, from the narrowest to the
+// widest. A steady channel is best heard through the whole symbol's matched
+// filter. Where fading spreads a tone over more than the symbol rate, the
+// filters beside it gather what the centre one misses: half the symbol rate
+// either side, then the symbol rate as well; and wider still, the energies
+// of a symbol's quarters or eighths, each heard coherently, added without
+// their phases.
+enum class Gathering { Whole, HalfRateSides, RateSides, Quarters, Eighths };
+inline constexpr int kGatherings = 5;
+
 class ToneBank {
 public:
     // symbolLength in baseband samples, a multiple of 32.
@@ -43,6 +53,11 @@ public:
     // Energies of the symbol that ends with the latest sub-block, each divided
     // by the low-pass gain at its tone so that noise weighs the same in all.
     void energies(ToneEnergies& out) const;
+    // The same symbol gathered every way (see Gathering), in their order;
+    // out[0] is what energies() gives.
+    void gatheredEnergies(std::array<ToneEnergies, kGatherings>& out) const;
+    // A tone's correlation over each eighth of the latest symbol, equalised.
+    void eighths(int tone, std::array<std::complex<double>, 8>& out) const;
     int symbolLength() const { return subLength_ * kSubBlocksPerSymbol; }
     int toneSpacing() const { return toneSpacing_; }
 
@@ -60,6 +75,11 @@ private:
     using Places = std::array<double, kPlaces>;
     void setSteps();
     double energy(std::size_t place) const;  // of the latest symbol, equalised
+    // Where tone t is heard: place t + 1 but for the end tones, which may be
+    // heard 33 places away.
+    std::size_t placeOf(int tone) const;
+    // Sub-block i of the latest symbol at a place, oldest first.
+    std::complex<double> sub(int i, std::size_t place) const;
 
     int subLength_ = 0;
     int toneSpacing_ = 3;

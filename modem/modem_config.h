@@ -25,6 +25,11 @@ struct ModemConfig {
     // The deep receiver weighs its decisions by how likely operators are to
     // type each character (modem/deep_character_prior.h). Not stored either.
     bool characterPrior = true;
+    // Through fading that changes a tone within a symbol, the deep receiver
+    // gathers each tone's energy wider, as far as the coherence it measures
+    // asks for (modem/deep_tone_bank.h, Gathering). Off, it always hears the
+    // whole symbol. Not stored either.
+    bool spreadGathering = true;
 };
 
 }  // namespace verevav

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: verevav-modem decode [--receiver standard|deep] [--baud 1|0.5|0.25|auto] [--spacing 3|4]\n"
-    "                            [--prior on|off]\n"
+    "                            [--prior on|off] [--spread auto|off]\n"
     "                            [--agc off|fast|slow] [--averaging fast|slow] [--hits 3|6]\n"
     "                            [--squelch ROW] [--screen] [--verbose] IN.wav\n"
     "\n"
@@ -42,6 +42,9 @@ constexpr const char* kHelp =
     "  --prior     on (default): the deep receiver favours the characters operators type\n"
     "              most, which reads plain text deeper into the noise; off: every\n"
     "              character alike\n"
+    "  --spread    auto (default): through fading that changes the tones within a symbol,\n"
+    "              the deep receiver measures how fast and gathers each tone wider to\n"
+    "              match; off: it always integrates the whole symbol\n"
     "  --agc       gain control of the standard receiver: off, fast (default) or slow\n"
     "  --averaging spectral averaging: fast (default) or slow\n"
     "  --hits      repeats before a tone counts: 3 (default) or 6\n"
@@ -92,7 +95,7 @@ AgcMode agcModeFor(const std::string& name) {
 }  // namespace
 
 int runDecode(const std::vector<std::string>& args) {
-    const CommandLine line = parseCommandLine(args, {"--receiver", "--baud", "--spacing", "--agc", "--averaging", "--hits", "--squelch", "--prior"},
+    const CommandLine line = parseCommandLine(args, {"--receiver", "--baud", "--spacing", "--agc", "--averaging", "--hits", "--squelch", "--prior", "--spread"},
                                               {"--screen", "--verbose", "--help", "-h"});
     if (line.has("--help") || line.has("-h")) {
         std::fputs(kHelp, stdout);
@@ -108,6 +111,7 @@ int runDecode(const std::vector<std::string>& args) {
     config.symbolLengthFactor = baud == "1" ? 1.0f : baud == "0.25" ? 4.0f : 2.0f;
     config.toneSpacing = std::stoi(line.choice("--spacing", "3", {"3", "4"}));
     config.characterPrior = line.choice("--prior", "on", {"on", "off"}) == "on";
+    config.spreadGathering = line.choice("--spread", "auto", {"auto", "off"}) == "auto";
     config.agcMode = agcModeFor(line.choice("--agc", "fast", {"off", "fast", "slow"}));
     config.averagingFast = line.choice("--averaging", "fast", {"fast", "slow"}) == "fast";
     config.hitParadeCount = std::stoi(line.choice("--hits", "3", {"3", "6"}));

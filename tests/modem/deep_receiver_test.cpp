@@ -545,5 +545,63 @@ TEST(DeepReceiver, FillsTheShownBandBesideItsDecisionsAndChangesNone) {
     EXPECT_GT(band[strongest], 10 * band[strongest > 20 ? strongest - 20 : strongest + 20]);
 }
 
+// Through fading that changes a tone within a symbol, the whole symbol's
+// matched filter misses much of it: the receiver measures how alike a
+// symbol's parts stay and gathers each tone as wide as that asks. A steady
+// signal, even deep in the noise and off tune, keeps the whole symbol; the
+// moderate and poor channels are heard wider, with far fewer errors than
+// through the whole symbol alone (measured: 1 against 3, 5 against 27, 1
+// against 25, 0 against 5). At 1 baud eighths would take in the tones
+// beside, and are never chosen. Bounds on the errors over fixed signals.
+TEST(DeepReceiver, GathersAsWideAsTheFadingAsks) {
+    const std::string text = "CQ CQ de G4XYZ: locator IO91wm, 5 W into a wire, and the band is fading today. "
+                             "QSL? 73 & good luck! ";
+    struct Case {
+        float factor;
+        tools::ChannelSettings channel;
+        Gathering widest;           // the widest gathering it may take
+        std::size_t mostErrors;     // gathering as it chooses
+        std::size_t fewestWithout;  // through the whole symbol alone
+    };
+    using tools::FadingProfile;
+    const Case cases[] = {
+        {1.0f, {.snrDb = -21, .offsetHz = 0.7, .driftPpm = 50, .seed = 2}, Gathering::Whole, 3, 0},
+        {4.0f, {.snrDb = -27, .seed = 2}, Gathering::Whole, 3, 0},
+        {1.0f, {.snrDb = 0, .fading = FadingProfile::Moderate, .seed = 1}, Gathering::Quarters, 2, 2},
+        {1.0f, {.snrDb = 0, .fading = FadingProfile::Poor, .seed = 2}, Gathering::Quarters, 8, 15},
+        {2.0f, {.snrDb = 0, .fading = FadingProfile::Poor, .seed = 3}, Gathering::Eighths, 3, 15},
+        {4.0f, {.snrDb = 0, .fading = FadingProfile::Poor, .seed = 2}, Gathering::Eighths, 2, 4},
+    };
+    for (const Case& c : cases) {
+        ModemConfig config;
+        config.symbolLengthFactor = c.factor;
+        config.receiver = ReceiverKind::Deep;
+        const std::vector<float> received = tools::applyChannel(renderTransmission(text, config), c.channel);
+        const auto decode = [&](bool spread, Gathering* widest) {
+            config.spreadGathering = spread;
+            Receiver rx;
+            DeepTrace trace;
+            const std::vector<float> tail(listeningTail(config), 0.0f);
+            for (const std::vector<float>* part : {&received, &tail})
+                for (std::size_t i = 0; i < part->size(); i += 1024) {
+                    receiveSamples(rx, config, trace, std::span<const float>(*part).subspan(i, std::min<std::size_t>(1024, part->size() - i)));
+                    if (widest && rx.deep) *widest = std::max(*widest, rx.deep->gathering);
+                }
+            return trace.characters;
+        };
+        Gathering widest = Gathering::Whole;
+        const std::string spread = decode(true, &widest), whole = decode(false, nullptr);
+        const std::string what = "factor " + std::to_string(c.factor) + ", fading " +
+                                 std::to_string(static_cast<int>(c.channel.fading)) + ": ";
+        EXPECT_LE(errorsAgainst(text, spread), c.mostErrors) << what << spread;
+        EXPECT_GE(errorsAgainst(text, whole), c.fewestWithout) << what << whole;
+        EXPECT_LE(widest, c.widest) << what;
+        if (c.channel.fading == FadingProfile::None)
+            EXPECT_EQ(spread, whole) << what;
+        else
+            EXPECT_GT(widest, Gathering::Whole) << what;
+    }
+}
+
 }  // namespace
 }  // namespace verevav
