@@ -124,48 +124,24 @@ double SpeedSearch::scoreError(int index) const {
     return error;
 }
 
-int SpeedSearch::spreadPhase(const Candidate& c) {
+int SpeedSearch::bestPhase(const Candidate& c, const std::array<double, kSubBlocksPerSymbol>& sums) {
     std::size_t best = 0;
     for (std::size_t p = 1; p < kSubBlocksPerSymbol; ++p)
-        if (c.spreadSum[p] / c.weight[p] > c.spreadSum[best] / c.weight[best]) best = p;
-    return static_cast<int>(best);
-}
-
-double SpeedSearch::spread(int index) const {
-    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
-    if (!c.active || c.subBlocks < kSubBlocksPerSymbol) return 0.0;
-    const auto p = static_cast<std::size_t>(spreadPhase(c));
-    return c.spreadSum[p] / c.weight[p] / candidate(index).symbolLengthFactor;
-}
-
-double SpeedSearch::spreadError(int index) const {
-    const Candidate& c = candidates_[static_cast<std::size_t>(index)];
-    if (!c.active || c.subBlocks < 2 * kSubBlocksPerSymbol) return 1e9;
-    const auto p = static_cast<std::size_t>(spreadPhase(c));
-    const double mean = c.spreadSum[p] / c.weight[p];
-    const double variance = std::max(c.spreadSquares[p] / c.weight[p] - mean * mean, 0.0);
-    const double share = c.squaredWeight[p] / (c.weight[p] * c.weight[p]);
-    return std::sqrt(variance * share / std::max(1.0 - share, 1e-9)) / candidate(index).symbolLengthFactor;
-}
-
-int SpeedSearch::evidencePhase(const Candidate& c) {
-    std::size_t best = 0;
-    for (std::size_t p = 1; p < kSubBlocksPerSymbol; ++p)
-        if (c.evidenceSum[p] / c.weight[p] > c.evidenceSum[best] / c.weight[best]) best = p;
+        if (sums[p] / c.weight[p] > sums[best] / c.weight[best]) best = p;
     return static_cast<int>(best);
 }
 
 double SpeedSearch::evidence(int index) const {
     const Candidate& c = candidates_[static_cast<std::size_t>(index)];
     if (!c.active || c.subBlocks < kSubBlocksPerSymbol) return 0.0;
-    const auto p = static_cast<std::size_t>(evidencePhase(c));
+    const auto p = static_cast<std::size_t>(bestPhase(c, c.evidenceSum));
     return c.evidenceSum[p] / c.weight[p] / candidate(index).symbolLengthFactor;
 }
 
 double SpeedSearch::evidenceError(int index) const {
     const Candidate& c = candidates_[static_cast<std::size_t>(index)];
     if (!c.active || c.subBlocks < 2 * kSubBlocksPerSymbol) return 1e9;
-    const auto p = static_cast<std::size_t>(evidencePhase(c));
+    const auto p = static_cast<std::size_t>(bestPhase(c, c.evidenceSum));
     const double mean = c.evidenceSum[p] / c.weight[p];
     const double variance = std::max(c.evidenceSquares[p] / c.weight[p] - mean * mean, 0.0);
     const double share = c.squaredWeight[p] / (c.weight[p] * c.weight[p]);
@@ -179,7 +155,7 @@ bool SpeedSearch::pairedRulesOut(int best, int other) const {
         if (ruled.subBlocks < kSubBlocksPerSymbol) return false;
         // Compared at the phase where the candidate ruled out does best, the
         // leader at whatever phase meets it: at its own best it does better still.
-        const int phase = evidencePhase(ruled);
+        const int phase = bestPhase(ruled, ruled.evidenceSum);
         const auto q = static_cast<std::size_t>(other == pair.longer ? phase : phase / pair.ratio);
         if (pair.weight[q] <= 1.0) return false;
         const double mean = pair.sum[q] / pair.weight[q];
@@ -240,7 +216,6 @@ void SpeedSearch::restart(Candidate& c, double hz) {
     c.weight.fill(0.0);
     c.squaredWeight.fill(0.0);
     c.spreadSum.fill(0.0);
-    c.spreadSquares.fill(0.0);
     c.evidenceSum.fill(0.0);
     c.evidenceSquares.fill(0.0);
     c.tunedHz = hz;
@@ -249,7 +224,7 @@ void SpeedSearch::restart(Candidate& c, double hz) {
 void SpeedSearch::judge() {
     for (Candidate& c : candidates_) {
         if (c.subBlocks < kSubBlocksPerSymbol) continue;
-        const auto p = static_cast<std::size_t>(spreadPhase(c));
+        const auto p = static_cast<std::size_t>(bestPhase(c, c.spreadSum));
         const double q = c.spreadSum[p] / c.weight[p];
         c.gamma = q > 0.0 ? std::sqrt(1.0 + q) - 1.0 : 0.0;
     }
@@ -351,7 +326,6 @@ void SpeedSearch::hear(std::complex<float> z) {
         ++c.subBlocks;
         ++c.clock;
         c.spreadSum[phase] = c.spreadSum[phase] * kForgetting + spread;
-        c.spreadSquares[phase] = c.spreadSquares[phase] * kForgetting + spread * spread;
         const double evidence = c.noise > 0.0 && c.gamma > 0.0 ? logMeanBesselI0(energies, 4.0 * c.gamma / c.noise) - c.gamma : 0.0;
         c.recent[static_cast<std::size_t>((c.clock - 1) % (4 * kSubBlocksPerSymbol))] = evidence;
         c.evidenceSum[phase] = c.evidenceSum[phase] * kForgetting + evidence;

@@ -73,13 +73,6 @@ public:
     double scoreError(int candidate) const;
     // Each candidate's mean fit at its fold's peak (its error is scoreError's).
     double peak(int candidate) const;
-    // Each candidate's spread at its best phase, per 1-baud symbol's length
-    // of signal, and its standard error: over its tones, the square of each
-    // one's energy over the noise less one, less what noise alone gives (one
-    // a tone). A window's tone of signal-to-noise ratio s adds s * s + 2 s;
-    // the log-likelihood assumes the ratio this gives.
-    double spread(int candidate) const;
-    double spreadError(int candidate) const;
     // Each candidate's log-likelihood against noise at its best phase, per
     // 1-baud symbol's length of signal, and its standard error.
     double evidence(int candidate) const;
@@ -101,9 +94,12 @@ private:
         std::array<double, kSubBlocksPerSymbol> sumSquares{};
         std::array<double, kSubBlocksPerSymbol> weight{};
         std::array<double, kSubBlocksPerSymbol> squaredWeight{};
-        // Per phase: the spread of the energies about the noise (see spread()) and its square.
+        // Per phase: the spread of the energies about the noise, over the
+        // tones the square of each one's energy over the noise less one,
+        // less what noise alone gives (one a tone). A window's tone of
+        // signal-to-noise ratio s adds s * s + 2 s; the log-likelihood
+        // assumes the ratio this gives.
         std::array<double, kSubBlocksPerSymbol> spreadSum{};
-        std::array<double, kSubBlocksPerSymbol> spreadSquares{};
         // Per phase: the log-likelihood of each window's energies, a tone of
         // the candidate's signal-to-noise ratio against noise alone, and its square.
         std::array<double, kSubBlocksPerSymbol> evidenceSum{};
@@ -138,8 +134,8 @@ private:
     void judge();
     static void restart(Candidate& c, double hz);
     int leader() const;
-    static int spreadPhase(const Candidate& c);
-    static int evidencePhase(const Candidate& c);
+    // The phase at which a candidate's per-phase sums are highest.
+    static int bestPhase(const Candidate& c, const std::array<double, kSubBlocksPerSymbol>& sums);
 
     DeepBaseband baseband_;
     std::array<OffsetEstimator, 2> offsets_{};  // spacing 3, spacing 4
